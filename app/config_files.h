@@ -1,0 +1,35 @@
+// The two files that the program keeps in its configuration folder: the key
+// file tt.hed and the initial-folder file dpath.hed. Plain file work, no Tk;
+// called on the UI thread by the desktop program and by tessaly-cli.
+#pragma once
+
+#include <string>
+#include <variant>
+
+namespace tessaly {
+
+enum class key_file_failure {
+  cannot_create,  // missing, and could not be created or written
+  cannot_read,    // exists but cannot be opened or read; never replaced
+  cannot_decode,  // exists but is not text in the system code page; never replaced
+};
+
+// Gives the key string: the first line of `path`, read in the system code
+// page with universal line ends, with its one line feed when a line break
+// follows it. A missing file is created with the 14 digits of the local time
+// ("%Y%m%d%H%M%S", no line break) and those digits are returned.
+std::variant<std::string, key_file_failure> read_key_string(const std::string& path);
+
+// Gives the folder in which a file chooser opens: the first line of `path`
+// as stored (with its line feed if one follows), "" for an empty file, or the
+// absolute path of the working directory when the file cannot be read.
+std::string read_initial_folder(const std::string& path);
+
+// Replaces the content of `path` with `folder` in the system code page, no
+// line break. Returns false when the file cannot be opened or written.
+bool write_initial_folder(const std::string& path, const std::string& folder);
+
+// One line naming the failure, for stderr.
+std::string describe(key_file_failure failure, const std::string& path);
+
+}  // namespace tessaly

@@ -1,0 +1,2 @@
+// The desktop program: start-up builds the main window and runs the event loop.
+int main() { return 0; }

@@ -1,0 +1,27 @@
+// The decoder: an encoded text back to its text unit. Pure; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cipher/key_parameters.h"
+
+namespace tessaly {
+
+enum class decode_status {
+  decoded,       // text holds the decoded unit (UTF-8); "0" gives the empty text
+  error_marker,  // the unit began with "E"; text is "Error"
+  invalid,       // not an encoded text under this key; text is "Error"
+};
+
+struct decode_result {
+  decode_status status;
+  std::string text;
+};
+
+// Refuses (invalid) anything but exactly 1001 ASCII digits, a header of 000
+// or above 100, a digit pair that is no code of the substitution table, and a
+// lone or misordered surrogate. The empty marker "0" decodes to "".
+decode_result decode_text(std::string_view unit, const key_parameters& key);
+
+}  // namespace tessaly

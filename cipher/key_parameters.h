@@ -1,0 +1,22 @@
+// Key parameters: the two numbers that the key string gives the cipher.
+// Pure computation; any thread.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessaly {
+
+struct key_parameters {
+  int tobisu = 9;  // interleave interval: distance between the marks of a pass (>= 1)
+  int rtnum = 0;   // rotation of the encoded text to the right (0 to 1000)
+};
+
+// tobisu = value of the key string's last two characters + 9;
+// rtnum  = value of its characters at positions 9, 10 and 11.
+// White space around the digits of each conversion is ignored. Gives nothing
+// when the key string is shorter than 12 characters, a conversion holds
+// anything but digits, tobisu ends below 1 or rtnum above 1000.
+std::optional<key_parameters> make_key_parameters(std::string_view key_string);
+
+}  // namespace tessaly

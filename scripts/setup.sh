@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tessaly
+# needs. Does nothing when all of them are present.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential g++ cmake pkg-config git
+  # libraries
+  tk8.6-dev libicu-dev libzip-dev libxml2-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # sanitizer and fuzzing builds
+  clang libclang-rt-14-dev
+  # a display for the GUI tests and screenshots
+  xvfb xauth x11-utils imagemagick
+  # Japanese fonts: IPAGothic for the windows' layout, Noto CJK as fallback
+  fonts-ipafont-gothic fonts-noto-cjk
+  # building test fixtures
+  zip unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+else
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
