@@ -1,0 +1,86 @@
+// Entry of gui_tests: starts Tk on the current display and runs the GUI
+// tests; without a display every test is skipped.
+#include <gtest/gtest.h>
+#include <tk.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "tests/gui/gui_harness.h"
+
+namespace tessaly::testing {
+namespace {
+
+Tcl_Interp* g_interp = nullptr;
+std::string g_background_errors;
+
+bool have_display() {
+  const char* d = std::getenv("DISPLAY");
+  return d != nullptr && *d != '\0';
+}
+
+}  // namespace
+
+Tcl_Interp* gui_interp() { return g_interp; }
+
+std::string eval(const std::string& script) {
+  int rc = Tcl_EvalEx(g_interp, script.c_str(), -1, TCL_EVAL_GLOBAL);
+  std::string result = tcl::to_utf8(Tcl_GetObjResult(g_interp));
+  EXPECT_EQ(rc, TCL_OK) << "script failed: " << script << "\n" << result;
+  return result;
+}
+
+void pump() {
+  while (Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_ALL_EVENTS)) {
+  }
+}
+
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_ALL_EVENTS)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  return true;
+}
+
+void reset_gui() {
+  pump();
+  eval("foreach w [winfo children .] { destroy $w }");
+  eval("foreach p {tk_getOpenFile tk_chooseDirectory tk_messageBox} {"
+       " if {[info procs ::$p] ne {}} { rename ::$p {} } }");
+  pump();
+  g_background_errors.clear();
+}
+
+const std::string& background_errors() { return g_background_errors; }
+
+}  // namespace tessaly::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  using namespace tessaly::testing;
+  if (!have_display()) {
+    std::printf("gui_tests: no DISPLAY; every GUI test is skipped\n");
+    ::testing::GTEST_FLAG(filter) = "-*";
+    return RUN_ALL_TESTS();
+  }
+  Tcl_FindExecutable(argv[0]);
+  g_interp = Tcl_CreateInterp();
+  if (Tcl_Init(g_interp) != TCL_OK || Tk_Init(g_interp) != TCL_OK) {
+    std::fprintf(stderr, "gui_tests: cannot start Tk: %s\n", Tcl_GetStringResult(g_interp));
+    return 1;
+  }
+  tessaly::tcl::remember_ui_thread();
+  tessaly::tcl::create_command(g_interp, "bgerror", [](const std::vector<std::string>& args) {
+    g_background_errors += (args.empty() ? std::string("?") : args[0]) + "\n";
+    ADD_FAILURE() << "Tk background error: " << (args.empty() ? "" : args[0]);
+    return tessaly::tcl::result{};
+  });
+  Tcl_Eval(g_interp, "wm withdraw .");
+  int rc = RUN_ALL_TESTS();
+  Tcl_DeleteInterp(g_interp);
+  return rc;
+}
