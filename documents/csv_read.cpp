@@ -53,7 +53,10 @@ std::optional<csv_parse_result> parse_as(text_encoding encoding, std::string_vie
 
 csv_read_result read_csv_table(const std::string& path, csv_side side) {
   csv_read_result result;
-  const read_result file = read_whole_file(path, std::numeric_limits<std::uint64_t>::max());
+  // No bound of its own: a file of any size is read and judged by its content
+  // (the encryption side keeps no more than the limit's worth of cells).
+  constexpr std::uint64_t no_bound = std::numeric_limits<std::size_t>::max() / 4;
+  const read_result file = read_whole_file(path, no_bound);
   if (file.status != read_status::ok) return result;
 
   const encoding_list encodings =

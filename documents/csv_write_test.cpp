@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "documents/csv_table.h"
 #include "documents/csv_test_support.h"
+#include "tests/core/temp_folder.h"
 
 namespace tessaly {
 namespace {
@@ -84,19 +80,14 @@ TEST(CsvWriteTest, WhatIsWrittenReadsBackCellForCell) {
 }
 
 TEST(CsvWriteTest, WritesTheFileOrReportsTheFailure) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tessaly_csv_write_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  testing::temp_folder folder;
   const csv_output_table table = table_of({{"a", missing}, {missing, "b"}});
-  const std::string path = (folder / "out.csv").string();
+  const std::string path = folder.file("out.csv");
   ASSERT_EQ(write_csv_table(path, table), csv_write_status::ok);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), bom + "a,\r\n,b\r\n");
-  EXPECT_EQ(write_csv_table((folder / "no such folder" / "out.csv").string(), table),
+  EXPECT_EQ(testing::read_bytes(path), bom + "a,\r\n,b\r\n");
+  EXPECT_EQ(write_csv_table(folder.file("no such folder/out.csv"), table),
             csv_write_status::write_failed);
-  std::filesystem::remove_all(folder);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"out.csv"});
 }
 
 }  // namespace
