@@ -61,7 +61,7 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
          testing::write_file(f / "conf/favicon.ico", valid_icon.substr(0, 6 + 4 * 16));
        },
        "conf/favicon.ico", "<missing>"},
-      {"key file cannot be created",
+      {"key file is a link into no folder",
        [](const testing::temp_folder& f) {
          testing::install_supplied_conf(f.path());
          // A link into a folder that does not exist: no file can be made there.
@@ -73,7 +73,7 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
          testing::install_supplied_conf(f.path());
          mkdir((f / "conf/tt.hed").c_str(), 0755);
        },
-       "tt.hed", "<missing>"},
+       "tt.hed", "<folder>"},
       {"key file cannot be decoded",
        [](const testing::temp_folder& f) {
          testing::install_supplied_conf(f.path());
@@ -123,8 +123,11 @@ class RunningProgram : public ::testing::Test {
   std::string ask(const std::string& app, const std::string& script) {
     return tcl::call(testing::gui_interp(), {"send", app, script}).text;
   }
+  // Runs `script` from the program's event loop, so that the send handler
+  // returns at once even when the script waits in a modal dialog (a
+  // request arriving meanwhile would otherwise wait behind it).
   void post(const std::string& app, const std::string& script) {
-    tcl::call(testing::gui_interp(), {"send", "-async", app, script});
+    tcl::call(testing::gui_interp(), {"send", "-async", app, "after 0 {" + script + "}"});
     testing::pump();  // flushes the request to the X server
   }
 };

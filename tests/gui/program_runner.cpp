@@ -37,6 +37,7 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 std::string read_file(const std::string& path) {
+  if (std::filesystem::is_directory(path)) return "<folder>";
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
   std::ostringstream content;

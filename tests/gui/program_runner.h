@@ -37,7 +37,8 @@ class working_folder {
   std::string previous_;
 };
 
-// Whole files as bytes; read_file gives "<missing>" when there is none.
+// Whole files as bytes; read_file gives "<missing>" when there is none and
+// "<folder>" for a folder.
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
