@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/config_platform.h"
+#include "documents/file_io.h"
 #include "documents/text_encodings.h"
 
 namespace tessaly {
@@ -95,7 +96,7 @@ std::string read_initial_folder(const std::string& path) {
 bool write_initial_folder(const std::string& path, const std::string& folder) {
   std::optional<std::string> bytes = encode_system_code_page(folder);
   if (!bytes) return false;
-  return replace_file(path, *bytes);
+  return write_file_atomically(path, *bytes);
 }
 
 std::string describe(key_file_failure failure, const std::string& path) {

@@ -1,5 +1,6 @@
-// The two platform services that the configuration files need: the local
-// time for a new key, and a new file that appears complete or not at all.
+// The two platform services that the key file needs: the local time for a
+// new key, and a new file that appears complete or not at all and never
+// takes the place of an existing one.
 // Plain functions; any thread.
 #pragma once
 
@@ -17,9 +18,5 @@ enum class new_file_outcome { created, already_exists, failed };
 // bytes go to a temporary file in the same folder, which then takes the name
 // only if the name is still free. On failure nothing is left behind.
 new_file_outcome create_new_file(const std::string& path, std::string_view bytes);
-
-// Replaces the content of `path` with `bytes` through a temporary file in the
-// same folder and a rename: the file is complete, or untouched on failure.
-bool replace_file(const std::string& path, std::string_view bytes);
 
 }  // namespace tessaly

@@ -34,11 +34,11 @@ bool write_all(int fd, std::string_view bytes) {
 // its name, or "" on failure (nothing left behind).
 // New files stay readable by their owner alone (mkstemp's 0600): the key file
 // is the secret of the installation.
-std::string temporary_copy(const std::string& path, std::string_view bytes, mode_t mode) {
+std::string temporary_copy(const std::string& path, std::string_view bytes) {
   std::string name = folder_of(path) + "/.tessaly-XXXXXX";
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return {};
-  const bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !ok) {
     ::unlink(name.c_str());
     return {};
@@ -60,7 +60,7 @@ std::string local_time_digits() {
 }
 
 new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
-  const std::string temporary = temporary_copy(path, bytes, 0600);
+  const std::string temporary = temporary_copy(path, bytes);
   if (!temporary.empty()) {
     // link() takes the name only while it is free: an existing file is never replaced.
     const int linked = ::link(temporary.c_str(), path.c_str());
@@ -82,18 +82,6 @@ new_file_outcome create_new_file(const std::string& path, std::string_view bytes
     return new_file_outcome::failed;
   }
   return new_file_outcome::created;
-}
-
-bool replace_file(const std::string& path, std::string_view bytes) {
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0600;
-  const std::string temporary = temporary_copy(path, bytes, mode);
-  if (temporary.empty()) return false;
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace tessaly

@@ -63,15 +63,4 @@ new_file_outcome create_new_file(const std::string& path, std::string_view bytes
              : new_file_outcome::failed;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes) {
-  const std::wstring target = wide(path);
-  const std::wstring temporary = temporary_copy(target, bytes);
-  if (temporary.empty()) return false;
-  if (MoveFileExW(temporary.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  DeleteFileW(temporary.c_str());
-  return false;
-}
-
 }  // namespace tessaly
