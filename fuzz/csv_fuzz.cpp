@@ -1,6 +1,7 @@
-// CSV text of any bytes, on both sides: no crash; fed in two pieces it gives
-// what it gives whole; and a table that the decryption side reads, written
-// back out, reads back with the same shape and the same cell texts.
+// CSV text of any bytes, on both sides: a table or a named failure, never a
+// crash; a table is rectangular; fed in two pieces the text gives what it
+// gives whole; and a table that the decryption side reads, written back out,
+// reads back with the same shape and the same cell texts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,14 @@ std::vector<std::tuple<std::size_t, std::size_t, std::string>> texts_of(const cs
   return texts;
 }
 
+bool rectangular(const csv_table& table) {
+  if (table.row_count == 0 || table.column_count == 0) return false;
+  for (const auto& cell : table.cells) {
+    if (cell.row >= table.row_count || cell.column >= table.column_count) return false;
+  }
+  return true;
+}
+
 bool same(const csv_table& a, const csv_table& b) {
   return a.row_count == b.row_count && a.column_count == b.column_count &&
          texts_of(a) == texts_of(b);
@@ -44,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessaly::csv_parse_result pieces = builder.finish();
     if (whole.status != pieces.status) std::abort();
     if (whole.status != csv_parse_status::ok) continue;
-    if (!same(whole.table, pieces.table)) std::abort();
+    if (!rectangular(whole.table) || !same(whole.table, pieces.table)) std::abort();
     if (side != csv_side::decryption) continue;
 
     const tessaly::csv_convert_result unchanged = tessaly::convert_cells(
