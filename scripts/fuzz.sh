@@ -20,6 +20,6 @@ cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 for t in "${targets[@]}"; do
   mkdir -p "fuzz/corpus-run/$t"
   echo "== $t: ${seconds}s"
-  ./build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  ./build-fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "fuzz/corpus-run/$t" "fuzz/corpus/$t" 2>&1 | tail -n 12
 done
