@@ -7,6 +7,7 @@
 #include "documents/paths.h"
 #include "documents/text_file.h"
 #include "documents/unit_conversion.h"
+#include "documents/word_document.h"
 
 namespace tessaly {
 namespace {
@@ -112,14 +113,32 @@ file_outcome decrypt_csv_document(const std::string& path, const key_parameters&
   return undecodable ? file_outcome::undecodable : file_outcome::written;
 }
 
-file_outcome encrypt_word_document(const std::string& /*path*/, const key_parameters& /*key*/,
-                                   const std::string& /*an_path*/) {
-  return file_outcome::unsupported_kind;  // Word documents are not handled yet
+file_outcome encrypt_word_document(const std::string& path, const key_parameters& key,
+                                   const std::string& an_path) {
+  const word_read_result input = read_paragraphs(path);
+  if (input.status != word_read_status::ok) return file_outcome::unreadable;
+  int aacnt = 0;
+  const paragraphs_conversion encoded =
+      convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
+  if (encoded.status == conversion_status::stopped) return file_outcome::limit;
+  return write_paragraphs(an_path, encoded.paragraphs) == word_write_status::ok
+             ? file_outcome::written
+             : file_outcome::write_failed;
 }
 
-file_outcome decrypt_word_document(const std::string& /*path*/, const key_parameters& /*key*/,
-                                   const std::string& /*fu_path*/) {
-  return file_outcome::unsupported_kind;  // Word documents are not handled yet
+file_outcome decrypt_word_document(const std::string& path, const key_parameters& key,
+                                   const std::string& fu_path) {
+  const word_read_result input = read_paragraphs(path);
+  if (input.status != word_read_status::ok) return file_outcome::unreadable;
+  bool undecodable = false;
+  const paragraphs_conversion decoded =
+      convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
+  // A decoded text that XML cannot carry (a control character) is not
+  // written at all; for the run it is a write that failed.
+  if (write_paragraphs(fu_path, decoded.paragraphs) != word_write_status::ok) {
+    return file_outcome::write_failed;
+  }
+  return undecodable ? file_outcome::undecodable : file_outcome::written;
 }
 
 }  // namespace
