@@ -14,6 +14,5 @@ cd "$root"
 "$root/scripts/build.sh" build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
-if [[ -x "$root/scripts/test_extra.sh" ]]; then
-  "$root/scripts/test_extra.sh"
-fi
+# The same suite under the sanitizers.
+"$root/scripts/test_sanitizers.sh"

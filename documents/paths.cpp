@@ -1,0 +1,93 @@
+#include "documents/paths.h"
+
+#include <unicode/uregex.h>
+#include <unicode/utext.h>
+
+#include <ctime>
+#include <memory>
+
+namespace tessaly {
+namespace {
+
+struct regex_closer {
+  void operator()(URegularExpression* regex) const { uregex_close(regex); }
+};
+struct text_closer {
+  void operator()(UText* text) const { utext_close(text); }
+};
+using regex_ptr = std::unique_ptr<URegularExpression, regex_closer>;
+
+// The compiled pattern of an encrypted file's name. `.` with UNIX_LINES
+// stops only at LF, and ICU's \d is every character of category Nd. Each
+// call works on its own clone, so that threads never share a matcher.
+const URegularExpression* an_file_pattern() {
+  static const regex_ptr pattern = [] {
+    static const UChar source[] = u"an_(.+?)_\\d{4}-\\d{2}";
+    UErrorCode error = U_ZERO_ERROR;
+    return regex_ptr(uregex_open(source, -1, UREGEX_UNIX_LINES, nullptr, &error));
+  }();
+  return pattern.get();
+}
+
+}  // namespace
+
+std::string run_timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+  return std::string(text, length);
+}
+
+path_parts split_input_path(std::string_view path) {
+  path_parts parts;
+  std::string_view name = path;
+  if (auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
+    parts.folder = std::string(path.substr(0, slash == 0 ? 1 : slash));
+    name = path.substr(slash + 1);
+  }
+  auto dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot != 0 && dot + 1 != name.size()) {
+    parts.suffix = std::string(name.substr(dot));
+    name = name.substr(0, dot);
+  }
+  parts.stem = std::string(name);
+  return parts;
+}
+
+std::string output_name(std::string_view folder, std::string_view prefix, std::string_view stem,
+                        std::string_view timestamp, std::string_view suffix) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path.append(prefix).append(stem).append("_").append(timestamp).append(suffix);
+  return path;
+}
+
+std::optional<std::string> source_stem(std::string_view stem) {
+  const URegularExpression* pattern = an_file_pattern();
+  if (pattern == nullptr) return std::nullopt;
+  UErrorCode error = U_ZERO_ERROR;
+  regex_ptr matcher(uregex_clone(pattern, &error));
+  // The stem is searched as UTF-8 in place, so that the match's indexes are
+  // byte offsets and the source stem keeps the stem's bytes exactly.
+  std::unique_ptr<UText, text_closer> text(
+      utext_openUTF8(nullptr, stem.data(), static_cast<int64_t>(stem.size()), &error));
+  uregex_setUText(matcher.get(), text.get(), &error);
+  if (U_FAILURE(error) || !uregex_findNext(matcher.get(), &error) || U_FAILURE(error)) {
+    return std::nullopt;
+  }
+  const int64_t start = uregex_start64(matcher.get(), 1, &error);
+  const int64_t end = uregex_end64(matcher.get(), 1, &error);
+  if (U_FAILURE(error) || start < 0 || end < start) return std::nullopt;
+  return std::string(stem.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+document_kind kind_of_suffix(std::string_view suffix) {
+  if (suffix == ".txt") return document_kind::text;
+  if (suffix == ".csv") return document_kind::csv;
+  if (suffix == ".docx") return document_kind::word;
+  return document_kind::none;
+}
+
+}  // namespace tessaly
