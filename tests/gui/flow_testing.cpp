@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/tcl_layer.h"
+#include "flows/background_run.h"
 #include "flows/flow_entries.h"
 #include "tests/gui/gui_harness.h"
 
@@ -189,6 +192,42 @@ std::string window_title(const std::string& window) { return get({"wm", "title",
 void press(const std::string& window, const std::string& element) {
   tcl::result r = tcl::call(gui_interp(), {window + "." + element, "invoke"});
   EXPECT_TRUE(r.ok()) << r.text;
+}
+
+struct worker_gate::state {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;                 // guarded by mutex
+  std::vector<std::string> arrived;  // guarded by mutex
+};
+
+worker_gate::worker_gate() : state_(std::make_shared<state>()) {
+  std::shared_ptr<state> s = state_;
+  set_before_file_hook([s](const std::string& path) {
+    std::unique_lock<std::mutex> lock(s->mutex);
+    s->arrived.push_back(path);
+    s->opened.wait(lock, [&] { return s->open; });
+  });
+}
+
+worker_gate::~worker_gate() {
+  open();
+  set_before_file_hook(nullptr);
+}
+
+bool worker_gate::wait_for_arrivals(std::size_t count) {
+  return pump_until([&] { return arrived().size() >= count; });
+}
+
+void worker_gate::open() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->open = true;
+  state_->opened.notify_all();
+}
+
+std::vector<std::string> worker_gate::arrived() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->arrived;
 }
 
 void finish_runs() {

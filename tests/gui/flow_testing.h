@@ -3,6 +3,7 @@
 // UI thread (the test's main thread) only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,26 @@ std::string window_title(const std::string& window);
 
 // Presses a button of a window by its element name ("button_a", "exit").
 void press(const std::string& window, const std::string& element);
+
+// Holds every worker before each of its files until released, so that a
+// test can look at windows while their runs are at work.
+class worker_gate {
+ public:
+  worker_gate();   // installs the hold
+  ~worker_gate();  // lets every worker go and removes the hold
+  worker_gate(const worker_gate&) = delete;
+  worker_gate& operator=(const worker_gate&) = delete;
+
+  // Processes events until `count` files in all have reached the gate.
+  bool wait_for_arrivals(std::size_t count);
+  // Lets every worker go on without stopping again.
+  void open();
+  std::vector<std::string> arrived();
+
+ private:
+  struct state;
+  std::shared_ptr<state> state_;
+};
 
 // Waits until every worker has finished and its display changes are shown.
 void finish_runs();
