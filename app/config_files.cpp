@@ -1,0 +1,114 @@
+#include "app/config_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/config_platform.h"
+#include "documents/file_io.h"
+#include "documents/text_encodings.h"
+
+namespace tessaly {
+namespace {
+
+// Both files hold one short line; anything far larger is no file of ours.
+constexpr std::uintmax_t max_config_bytes = 1 << 20;
+
+enum class raw_read { ok, missing, cannot_read };
+
+// The bytes of `path`. Only a name that does not exist counts as missing;
+// a folder, a device, a file too large or unreadable cannot be read.
+raw_read read_bytes(const std::string& path, std::string& bytes) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return raw_read::missing;
+  if (error == std::errc::not_a_directory) return raw_read::missing;
+  if (error || status.type() != std::filesystem::file_type::regular) return raw_read::cannot_read;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > max_config_bytes) return raw_read::cannot_read;
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return raw_read::cannot_read;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return raw_read::cannot_read;
+  return raw_read::ok;
+}
+
+// The first line with universal line ends: LF, CR LF and a lone CR each end
+// a line and read as one LF, which stays on the line when it is there.
+std::string first_line(const std::string& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string::npos) return text;
+  return text.substr(0, end) + '\n';
+}
+
+std::string working_directory() {
+  std::error_code error;
+  const std::filesystem::path cwd = std::filesystem::current_path(error);
+  return error ? std::string() : cwd.string();
+}
+
+std::variant<std::string, key_file_failure> key_from_bytes(const std::string& bytes) {
+  std::optional<std::string> text = decode_system_code_page(bytes);
+  if (!text) return key_file_failure::cannot_decode;
+  return first_line(*text);
+}
+
+}  // namespace
+
+std::variant<std::string, key_file_failure> read_key_string(const std::string& path) {
+  std::string bytes;
+  switch (read_bytes(path, bytes)) {
+    case raw_read::ok:
+      return key_from_bytes(bytes);
+    case raw_read::cannot_read:
+      return key_file_failure::cannot_read;
+    case raw_read::missing:
+      break;
+  }
+
+  // First start: a new key from the local time, 14 ASCII digits, the same
+  // bytes in every ASCII-compatible code page.
+  const std::string key = local_time_digits();
+  if (key.size() != 14) return key_file_failure::cannot_create;
+  switch (create_new_file(path, key)) {
+    case new_file_outcome::created:
+      return key;
+    case new_file_outcome::already_exists:
+      // Another start made the key a moment ago: that one holds.
+      if (read_bytes(path, bytes) == raw_read::ok) return key_from_bytes(bytes);
+      return key_file_failure::cannot_read;
+    case new_file_outcome::failed:
+      break;
+  }
+  return key_file_failure::cannot_create;
+}
+
+std::string read_initial_folder(const std::string& path) {
+  std::string bytes;
+  if (read_bytes(path, bytes) != raw_read::ok) return working_directory();
+  std::optional<std::string> text = decode_system_code_page(bytes);
+  if (!text) return working_directory();
+  return first_line(*text);
+}
+
+bool write_initial_folder(const std::string& path, const std::string& folder) {
+  std::optional<std::string> bytes = encode_system_code_page(folder);
+  if (!bytes) return false;
+  return write_file_atomically(path, *bytes);
+}
+
+std::string describe(key_file_failure failure, const std::string& path) {
+  switch (failure) {
+    case key_file_failure::cannot_create:
+      return "the key file " + path + " does not exist and cannot be created";
+    case key_file_failure::cannot_read:
+      return "the key file " + path + " exists but cannot be read; it was left as it is";
+    case key_file_failure::cannot_decode:
+      return "the key file " + path + " is not text in the system code page; it was left as it is";
+  }
+  return "the key file " + path + " cannot be used";
+}
+
+}  // namespace tessaly

@@ -1,0 +1,186 @@
+#include "app/config_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tessaly {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tessaly-conf-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string content(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  fs::path folder_;
+};
+
+std::string local_digits_now() {
+  const std::time_t now = std::time(nullptr);
+  char digits[32];
+  std::strftime(digits, sizeof digits, "%Y%m%d%H%M%S", std::localtime(&now));
+  return digits;
+}
+
+TEST_F(ConfigFiles, MissingKeyFileIsCreatedOnceWithTheLocalTime) {
+  const std::string before = local_digits_now();
+  const auto first = read_key_string(path("tt.hed"));
+  const std::string after = local_digits_now();
+  ASSERT_TRUE(std::holds_alternative<std::string>(first));
+  const std::string key = std::get<std::string>(first);
+  EXPECT_EQ(key.size(), 14u);
+  EXPECT_EQ(key.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_LE(before, key);
+  EXPECT_LE(key, after);
+  EXPECT_EQ(content("tt.hed"), key);  // no line break, no byte-order mark
+
+  const auto second = read_key_string(path("tt.hed"));
+  EXPECT_EQ(std::get<std::string>(second), key);
+  EXPECT_EQ(content("tt.hed"), key);
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigFiles, KeyStringIsTheFirstLineAsStored) {
+  struct Case {
+    std::string bytes;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"20240305140709", "20240305140709"},
+      {"20240305140709\n", "20240305140709\n"},
+      {"20240305140709\r\n", "20240305140709\n"},
+      {"20240305140709\r", "20240305140709\n"},
+      {"20240305140709\nsecond\nthird\n", "20240305140709\n"},
+      {"first\r\nsecond", "first\n"},
+      {"first\r\rthird", "first\n"},
+      {"", ""},
+      {"\n", "\n"},
+      {"  2024 0305140709 \t", "  2024 0305140709 \t"},
+      {"鍵\n", "鍵\n"},
+  };
+  for (const Case& c : cases) {
+    write("tt.hed", c.bytes);
+    const auto key = read_key_string(path("tt.hed"));
+    ASSERT_TRUE(std::holds_alternative<std::string>(key)) << c.bytes;
+    EXPECT_EQ(std::get<std::string>(key), c.key);
+    EXPECT_EQ(content("tt.hed"), c.bytes);  // never rewritten
+  }
+}
+
+TEST_F(ConfigFiles, KeyFileThatCannotBeUsedIsNeverReplaced) {
+  write("undecodable",
+        "2024\xff\xfe"
+        "0305140709");
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("undecodable"))),
+            key_file_failure::cannot_decode);
+  EXPECT_EQ(content("undecodable"),
+            "2024\xff\xfe"
+            "0305140709");
+
+  fs::create_directory(path("folder"));
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("folder"))),
+            key_file_failure::cannot_read);
+  EXPECT_TRUE(fs::is_directory(path("folder")));
+
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("no-such-folder/tt.hed"))),
+            key_file_failure::cannot_create);
+  EXPECT_FALSE(fs::exists(path("no-such-folder")));
+
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);  // not a regular file: never opened
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("fifo"))),
+            key_file_failure::cannot_read);
+
+  write("plain-file", "x");
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("plain-file/tt.hed"))),
+            key_file_failure::cannot_create);
+}
+
+// Permission cases: root reads and writes regardless of mode bits.
+TEST_F(ConfigFiles, KeyFileWithoutPermissions) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  write("tt.hed", "20240305140709");
+  ::chmod(path("tt.hed").c_str(), 0);
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("tt.hed"))),
+            key_file_failure::cannot_read);
+  ::chmod(path("tt.hed").c_str(), 0600);
+  EXPECT_EQ(content("tt.hed"), "20240305140709");
+
+  fs::create_directory(path("read-only"));
+  ::chmod(path("read-only").c_str(), 0500);
+  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("read-only/tt.hed"))),
+            key_file_failure::cannot_create);
+}
+
+TEST_F(ConfigFiles, InitialFolder) {
+  const std::string cwd = fs::current_path().string();
+  EXPECT_EQ(read_initial_folder(path("dpath.hed")), cwd);  // missing
+
+  struct Case {
+    std::string bytes;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"/home/ユーザー/文書", "/home/ユーザー/文書"},
+      {"/data\r\n/other", "/data\n"},
+      {"/data\n", "/data\n"},
+      {"/bad\xff", cwd},
+  };
+  for (const Case& c : cases) {
+    write("dpath.hed", c.bytes);
+    EXPECT_EQ(read_initial_folder(path("dpath.hed")), c.folder) << c.bytes;
+  }
+  fs::create_directory(path("folder"));
+  EXPECT_EQ(read_initial_folder(path("folder")), cwd);
+}
+
+TEST_F(ConfigFiles, WriteInitialFolderReplacesTheWholeContent) {
+  write("dpath.hed", "/a/much/longer/folder/than/the/next/one");
+  ASSERT_TRUE(write_initial_folder(path("dpath.hed"), "/short"));
+  EXPECT_EQ(content("dpath.hed"), "/short");
+  ASSERT_TRUE(write_initial_folder(path("dpath.hed"), ""));  // a cancelled chooser
+  EXPECT_EQ(content("dpath.hed"), "");
+  EXPECT_EQ(read_initial_folder(path("dpath.hed")), "");
+  ASSERT_TRUE(write_initial_folder(path("new.hed"), "/フォルダ"));
+  EXPECT_EQ(read_initial_folder(path("new.hed")), "/フォルダ");
+
+  EXPECT_FALSE(write_initial_folder(path("no-such-folder/dpath.hed"), "/x"));
+  EXPECT_FALSE(write_initial_folder(path("dpath.hed"), "/bad\xff"));  // not representable
+  EXPECT_EQ(content("dpath.hed"), "");
+}
+
+TEST(ConfigFilesDescribe, NamesThePathAndTheFailure) {
+  EXPECT_EQ(describe(key_file_failure::cannot_read, "conf/tt.hed"),
+            "the key file conf/tt.hed exists but cannot be read; it was left as it is");
+  EXPECT_NE(describe(key_file_failure::cannot_create, "conf/tt.hed").find("cannot be created"),
+            std::string::npos);
+  EXPECT_NE(describe(key_file_failure::cannot_decode, "conf/tt.hed").find("conf/tt.hed"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaly

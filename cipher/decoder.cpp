@@ -1,0 +1,62 @@
+#include "cipher/decoder.h"
+
+#include "cipher/encoder.h"
+#include "cipher/schedule.h"
+#include "cipher/substitution.h"
+#include "cipher/utf16.h"
+
+namespace tessaly {
+namespace {
+
+decode_result refused() { return {decode_status::invalid, "Error"}; }
+
+bool all_ascii_digits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+decode_result decode_text(std::string_view unit, const key_parameters& key) {
+  if (!unit.empty() && unit.front() == 'E') return {decode_status::error_marker, "Error"};
+  if (unit == "0") return {decode_status::decoded, {}};  // the empty marker of an empty unit
+  if (unit.size() != encoded_text_length || !all_ascii_digits(unit)) return refused();
+
+  // Undo the rotation: the first `rtnum` digits go back to the end.
+  const std::size_t shift = static_cast<std::size_t>(
+      ((key.rtnum % encoded_text_length) + encoded_text_length) % encoded_text_length);
+  std::string layout;
+  layout.reserve(encoded_text_length);
+  layout.append(unit.substr(shift));
+  layout.append(unit.substr(0, shift));
+
+  const int n = (layout[0] - '0') * 100 + (layout[1] - '0') * 10 + (layout[2] - '0');
+  if (n < 1 || n > document_character_limit) return refused();
+
+  const interleave_schedule& schedule = schedule_for(n, key.tobisu);
+  const int payload_count = schedule.payload_count;
+  std::string payload(payload_count, '0');
+  for (int i = 0; i < body_length; ++i) {
+    const int source = schedule.sources[i];
+    if (source < payload_count) payload[source] = layout[3 + i];
+  }
+
+  std::u16string units(n, u'\0');
+  for (int u = 0; u < n; ++u) {
+    unsigned value = 0;
+    for (int h = 0; h < 4; ++h) {
+      const int pair = 8 * u + 2 * h;
+      const int hex = hex_digit_of_code(payload[pair], payload[pair + 1]);
+      if (hex < 0) return refused();
+      value = value << 4 | static_cast<unsigned>(hex);
+    }
+    units[u] = static_cast<char16_t>(value);
+  }
+  std::optional<std::string> text = utf8_from_utf16(units);
+  if (!text) return refused();
+  return {decode_status::decoded, std::move(*text)};
+}
+
+}  // namespace tessaly
