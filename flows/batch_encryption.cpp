@@ -19,10 +19,15 @@ namespace {
 
 constexpr std::size_t max_files = 10;
 
-// Encrypts one file; any failure sets ppp.
+// Encrypts one file; any failure sets ppp. A file of no document kind is
+// refused: writing only its copy would report a failure as success.
 void _18e(flow_run& run, const std::string& path) {
   static const encoding_list encodings{text_encoding::cp932, text_encoding::shift_jis,
                                        text_encoding::utf8};
+  if (kind_of_suffix(run.ftype) == document_kind::none) {
+    run.ppp = 1;
+    return;
+  }
   try {
     file_result result = encrypt_file(path, run.key, encodings, run.dt_now);
     if (result.outcome != file_outcome::written) run.ppp = 1;

@@ -1,6 +1,5 @@
 #include "flows/ui_post.h"
 
-#include <cassert>
 #include <map>
 #include <utility>
 
