@@ -27,18 +27,23 @@ std::size_t shortest_cell_text(std::string_view text, field_kind kind) {
   return utf16_length(text);
 }
 
-csv_value typed_value(std::string&& text, const field_class& kind, column_type type) {
+// Turns a cell that holds its field's text into the value of its column's type.
+void settle_value(csv_value& value, field_kind kind, column_type type) {
   switch (type) {
-    case column_type::integer:
-      return csv_integer{.negative = kind.negative, .magnitude = kind.magnitude};
+    case column_type::integer: {
+      const field_class number = classify_field(std::get<std::string>(value));
+      value = csv_integer{.negative = number.negative, .magnitude = number.magnitude};
+      break;
+    }
     case column_type::floating:
-      return kind.number;
+      value = classify_field(std::get<std::string>(value)).number;
+      break;
     case column_type::boolean:
-      return kind.kind == field_kind::boolean_true;
+      value = kind == field_kind::boolean_true;
+      break;
     case column_type::text:
       break;
   }
-  return std::move(text);
 }
 
 }  // namespace
@@ -57,7 +62,8 @@ void csv_table_builder::records::field(std::string_view text) {
     text_length_bound += shortest_cell_text(text, kind.kind);
     if (text_length_bound > static_cast<std::size_t>(document_character_limit)) {
       over_limit = true;
-      fields = {};
+      cells = {};
+      kinds = {};
       columns = {};
       return;
     }
@@ -65,7 +71,8 @@ void csv_table_builder::records::field(std::string_view text) {
   column_state& state = columns[column];
   ++state.present;
   state.summary.add(kind.kind);
-  fields.push_back(field_record{row_count, column, std::string(text), kind});
+  cells.push_back(csv_cell{row_count, column, std::string(text)});
+  kinds.push_back(kind.kind);
 }
 
 void csv_table_builder::records::record_end() {
@@ -114,12 +121,12 @@ csv_parse_result csv_table_builder::finish() {
   for (const auto& [column, state] : records_.columns) {
     types.emplace(column, state.summary.type(state.present < table.row_count));
   }
-  table.cells.reserve(records_.fields.size());
-  for (field_record& field : records_.fields) {
-    table.cells.push_back(csv_cell{field.row, field.column,
-                                   typed_value(std::move(field.text), field.kind, types[field.column])});
+  table.cells = std::move(records_.cells);
+  for (std::size_t i = 0; i < table.cells.size(); ++i) {
+    csv_cell& cell = table.cells[i];
+    settle_value(cell.value, records_.kinds[i], types[cell.column]);
   }
-  records_.fields = {};
+  records_.kinds = {};
   result.status = csv_parse_status::ok;
   return result;
 }

@@ -30,13 +30,6 @@ class csv_table_builder {
   csv_parse_result finish();
 
  private:
-  struct field_record {
-    std::size_t row;
-    std::size_t column;
-    std::string text;
-    field_class kind;
-  };
-
   // Receives the parser's records; kept apart so the builder's own interface
   // stays small.
   struct records : csv_record_sink {
@@ -55,7 +48,10 @@ class csv_table_builder {
     // so no further cell is kept and the kept ones are dropped.
     std::size_t text_length_bound = 0;
     bool over_limit = false;
-    std::vector<field_record> fields;
+    // The present cells so far, each holding its field's text until the
+    // column types are known, and beside them what each field holds.
+    std::vector<csv_cell> cells;
+    std::vector<field_kind> kinds;
     struct column_state {
       std::size_t present = 0;  // cells that are not missing
       column_summary summary;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher/decoder.h"
+#include "cipher/encoder.h"
 #include "documents/csv_test_support.h"
 
 namespace tessaly {
@@ -178,24 +180,24 @@ TEST(CsvTableTest, TextsThatMakeNoTable) {
   }
 }
 
-// Counts what the encoder counts (UTF-16 code units) and refuses like it
-// once the document total passes 100.
-unit_conversion counting_conversion(int& total) {
-  return [&total](const std::string& unit) -> std::optional<std::string> {
-    for (unsigned char byte : unit) total += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
-    if (total > 100) return std::nullopt;
-    return unit;
+const key_parameters key{.tobisu = 23, .rtnum = 417};
+
+unit_conversion encoder(int& aacnt) {
+  return [&aacnt](const std::string& unit) -> std::optional<std::string> {
+    encode_result result = encode_text(unit, key, aacnt);
+    if (result.status == encode_status::limit_error) return std::nullopt;
+    return std::move(result.digits);
   };
 }
 
-// Whether the document stops at the limit: at reading already, or when its
-// cells are converted.
+// Whether the encoder stops the document at the limit: already when it is
+// read, or when its cells are converted.
 bool stops_at_limit(const std::string& csv) {
   const csv_parse_result read = parse_csv_text(csv, csv_side::encryption);
   if (read.status == csv_parse_status::over_limit) return true;
   EXPECT_EQ(read.status, csv_parse_status::ok);
-  int total = 0;
-  return convert_cells(read.table, counting_conversion(total)).status == csv_convert_status::stopped;
+  int aacnt = 0;
+  return convert_cells(read.table, encoder(aacnt)).status == csv_convert_status::stopped;
 }
 
 std::string lines(const std::vector<std::string>& fields) {
@@ -238,6 +240,28 @@ TEST(CsvTableTest, ReadingStopsKeepingCellsOnceTheLimitIsSureButChecksTheStructu
             csv_parse_status::longer_record);
   EXPECT_EQ(parse_csv_text(many + "\"b\n", csv_side::encryption).status,
             csv_parse_status::unclosed_quote);
+}
+
+TEST(CsvTableTest, EncodedCellsDecodeToTheCellTexts) {
+  const csv_parse_result read =
+      parse_csv_text("007,1,true,\"a,b\"\n,2.5,FALSE,NA\n", csv_side::encryption);
+  ASSERT_EQ(read.status, csv_parse_status::ok);
+  int aacnt = 0;
+  const csv_convert_result encoded = convert_cells(read.table, encoder(aacnt));
+  ASSERT_EQ(encoded.status, csv_convert_status::converted);
+  EXPECT_EQ(aacnt, 3 + 3 + 4 + 3 + 3 + 5);  // "7.0", "1.0", "True", "a,b", "2.5", "False"
+  for (const csv_text_cell& cell : encoded.table.cells) {
+    EXPECT_EQ(cell.text.size(), static_cast<std::size_t>(encoded_text_length));
+  }
+  // Through the file's bytes, as the decryption side reads them.
+  const std::string bytes = format_csv_table(encoded.table);
+  const csv_parse_result back = parse_csv_text(std::string_view(bytes).substr(3), csv_side::decryption);
+  ASSERT_EQ(back.status, csv_parse_status::ok);
+  const csv_convert_result decoded = convert_cells(back.table, [](const std::string& unit) {
+    return std::optional<std::string>(decode_text(unit, key).text);
+  });
+  ASSERT_EQ(decoded.status, csv_convert_status::converted);
+  EXPECT_EQ(render(decoded.table), (grid{{"7.0", "1.0", "True", "a,b"}, {missing, "2.5", "False", missing}}));
 }
 
 }  // namespace

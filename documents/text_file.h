@@ -2,6 +2,7 @@
 // the system code page with CR LF line ends. Any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,15 +17,24 @@ struct text_read_result {
   std::string text;  // UTF-8; each CR LF and lone CR became LF
 };
 
+// Files above this size are not loaded. A document of 100 characters takes
+// at most 300 bytes in any of the encodings, an encoded text 1001, so such
+// a file cannot hold either.
+inline constexpr std::uint64_t text_file_size_bound = 64 * 1024;
+
 // The first encoding of `encodings` that decodes the whole file gives the
-// text. A file above the size bound is too_large (it cannot hold a document
-// of 100 characters, nor an encoded text).
+// text; each CR LF and each lone CR become LF, and nothing else changes (a
+// UTF-8 byte-order mark stays as U+FEFF). unreadable when the file cannot be
+// opened (missing, a folder, no permission) or no encoding decodes it;
+// too_large when it is above text_file_size_bound.
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings);
 
 enum class text_write_status { ok, unrepresentable, write_failed };
 
-// Writes `text` in the system code page, each LF as CR LF, nothing added.
-// Complete or absent.
+// Writes `text` in the system code page, each LF as CR LF and every other
+// character unchanged; no byte-order mark, no final line break. Complete or
+// absent: unrepresentable (a character the code page lacks) and write_failed
+// leave no file behind and a former file of that name untouched.
 text_write_status write_text_file(const std::string& path, const std::string& text);
 
 }  // namespace tessaly

@@ -11,12 +11,18 @@ namespace tessaly {
 
 enum class file_outcome {
   written,           // every output written
-  unreadable,        // the input could not be read (any encoding, structure, package)
-  limit,             // the document holds more than 100 characters; nothing written
+  unreadable,        // the input could not be read (any encoding, structure, package);
+                     // on decryption also a text file too large for an encoded text
+  limit,             // the document holds more than 100 characters, or is a text file
+                     // too large to hold 100; nothing written
   not_an_file,       // decryption: the stem holds no source stem; nothing read or written
   unsupported_kind,  // the suffix is not exactly .txt, .csv or .docx; nothing written
-  undecodable,       // decryption: written, but some units were no encoded text ("Error")
-  write_failed,      // an output could not be written; none of it is left half-written
+  undecodable,       // decryption: written, but some units were no encoded text under
+                     // this key and stand as "Error" (a unit beginning with "E" is the
+                     // decoder's own rule and counts as decoded)
+  write_failed,      // an output could not be written (also: text the system code page
+                     // cannot hold); none of it is left half-written. After a failed
+                     // copy the an_ file stays and output_path names it
 };
 
 struct file_result {
@@ -28,16 +34,21 @@ struct file_result {
 // Reads `path` by its kind (text files with `text_encodings`; CSV and Word
 // documents by their own rules), encodes every unit with the document total
 // starting at 0, writes the an_ file and then the ge_ copy beside the input,
-// both named with `timestamp`.
+// both named with `timestamp`. A suffix other than exactly .txt, .csv or
+// .docx is unsupported_kind, and nothing is written, not even the copy.
 file_result encrypt_file(const std::string& path, const key_parameters& key,
                          const encoding_list& text_encodings, const std::string& timestamp);
 
 // Tests the name, reads `path` by its kind, decodes every unit and writes the
 // fu_ file beside the input, named from the source stem and `timestamp`.
+// A name without a source stem, or with a suffix other than the three, is
+// not_an_file. A text file's digits may have white space around them; "0"
+// gives an empty fu_ file.
 file_result decrypt_file(const std::string& path, const key_parameters& key,
                          const std::string& timestamp);
 
-// Short reason words used by tessaly-cli: "unreadable", "limit", ...
+// Short words used by tessaly-cli: "written", "unreadable", "limit",
+// "not-an-file", "unsupported-kind", "undecodable", "write-failed".
 const char* outcome_word(file_outcome outcome);
 
 }  // namespace tessaly

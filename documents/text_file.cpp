@@ -1,0 +1,54 @@
+#include "documents/text_file.h"
+
+#include "documents/file_io.h"
+
+namespace tessaly {
+namespace {
+
+// Each CR LF pair and each CR standing alone become one LF.
+std::string with_lf_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+std::string with_crlf_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+text_read_result read_text_file(const std::string& path, const encoding_list& encodings) {
+  read_result file = read_whole_file(path, text_file_size_bound);
+  if (file.status == read_status::too_large) return {text_read_status::too_large, {}};
+  if (file.status != read_status::ok) return {text_read_status::unreadable, {}};
+  for (text_encoding encoding : encodings) {
+    if (auto text = decode_strict(encoding, file.bytes)) {
+      return {text_read_status::ok, with_lf_line_ends(*text)};
+    }
+  }
+  return {text_read_status::unreadable, {}};
+}
+
+text_write_status write_text_file(const std::string& path, const std::string& text) {
+  auto bytes = encode_system_code_page(with_crlf_line_ends(text));
+  if (!bytes) return text_write_status::unrepresentable;
+  return write_file_atomically(path, *bytes) ? text_write_status::ok
+                                             : text_write_status::write_failed;
+}
+
+}  // namespace tessaly

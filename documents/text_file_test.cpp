@@ -1,0 +1,110 @@
+#include "documents/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/core/temp_folder.h"
+
+namespace tessaly {
+namespace {
+
+using testing::read_bytes;
+using testing::temp_folder;
+
+const encoding_list single_file = {text_encoding::utf8, text_encoding::shift_jis,
+                                   text_encoding::cp932};
+const encoding_list batch = {text_encoding::cp932, text_encoding::shift_jis, text_encoding::utf8};
+const encoding_list decryption = {text_encoding::utf8};
+
+TEST(ReadTextFile, EncodingListsLineEndsAndByteOrderMarks) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    encoding_list encodings;
+    std::optional<std::string> text;  // nothing: unreadable
+  };
+  const std::string konnichiwa = "\u3053\u3093\u306B\u3061\u306F";  // こんにちは in UTF-8
+  const Case cases[] = {
+      {"CR LF", "ab\r\nc", single_file, "ab\nc"},
+      {"lone CR", "ab\rc", single_file, "ab\nc"},
+      {"mixed line ends", "\r\r\n\n\r", decryption, "\n\n\n\n"},
+      {"final line break and spaces stay", " a \n", batch, " a \n"},
+      {"empty file", "", single_file, ""},
+      {"empty file, decryption", "", decryption, ""},
+      {"BOM, single file", "\xEF\xBB\xBF" "a", single_file, "\uFEFF" "a"},
+      {"BOM, batch: cp932 and Shift_JIS fail on it", "\xEF\xBB\xBF" "a", batch, "\uFEFF" "a"},
+      {"NEC row: only cp932", "\x87\x40", single_file, "\u2460"},
+      {"NEC row without cp932", "\x87\x40", {text_encoding::utf8, text_encoding::shift_jis},
+       std::nullopt},
+      {"wave dash, single file: Shift_JIS", "\x81\x60", single_file, "\u301C"},
+      {"wave dash, batch: cp932", "\x81\x60", batch, "\uFF5E"},
+      {"UTF-8 hiragana, single file", konnichiwa, single_file, konnichiwa},
+      {"UTF-8 hiragana, batch: read as cp932, nine characters", konnichiwa, batch,
+       "\u7E3A\u8599\uFF53\u7E3A\uFF6B\u7E3A\uFF61\u7E3A\uFF6F"},
+      {"Shift_JIS text with CR LF", "\x82\xA0\r\n\x82\xA2", decryption, std::nullopt},
+      {"invalid everywhere", "\x82", single_file, std::nullopt},
+      {"no encoding at all", "abc", {}, std::nullopt},
+  };
+  temp_folder dir;
+  for (const Case& c : cases) {
+    text_read_result r = read_text_file(dir.write("in.txt", c.bytes), c.encodings);
+    if (c.text) {
+      EXPECT_EQ(r.status, text_read_status::ok) << c.what;
+      EXPECT_EQ(r.text, *c.text) << c.what;
+    } else {
+      EXPECT_EQ(r.status, text_read_status::unreadable) << c.what;
+      EXPECT_EQ(r.text, "") << c.what;
+    }
+  }
+}
+
+TEST(ReadTextFile, MissingFoldersAndLargeFiles) {
+  temp_folder dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  EXPECT_EQ(read_text_file(dir.file("missing.txt"), single_file).status,
+            text_read_status::unreadable);
+  EXPECT_EQ(read_text_file(dir.file("folder"), single_file).status, text_read_status::unreadable);
+  const std::string at_bound(text_file_size_bound, 'a');
+  EXPECT_EQ(read_text_file(dir.write("at.txt", at_bound), batch).text, at_bound);
+  EXPECT_EQ(read_text_file(dir.write("above.txt", at_bound + "a"), batch).status,
+            text_read_status::too_large);
+}
+
+TEST(WriteTextFile, CrLfLineEndsAndNothingAdded) {
+  temp_folder dir;
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"a\nb", "a\r\nb"},
+      {"a\n", "a\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"a\rb\r\n", "a\rb\r\r\n"},  // only LF becomes CR LF
+      {std::string("0\0x", 3), std::string("0\0x", 3)},
+      {"\u3042\n\u2460", "\u3042\r\n\u2460"},  // the C locale's code page is UTF-8
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(write_text_file(dir.file("out.txt"), c.text), text_write_status::ok);
+    EXPECT_EQ(read_bytes(dir.file("out.txt")), c.bytes);
+  }
+}
+
+TEST(WriteTextFile, FailuresWriteNothing) {
+  temp_folder dir;
+  dir.write("old.txt", "old");
+  // Bytes that are no text cannot be put into any code page.
+  EXPECT_EQ(write_text_file(dir.file("old.txt"), "a\xFF"), text_write_status::unrepresentable);
+  EXPECT_EQ(write_text_file(dir.file("new.txt"), "a\xFF"), text_write_status::unrepresentable);
+  // Tests run as root, so a read-only folder would not stop the write: a
+  // missing folder and a file in place of the folder do.
+  EXPECT_EQ(write_text_file(dir.file("missing/out.txt"), "a"), text_write_status::write_failed);
+  EXPECT_EQ(write_text_file(dir.file("old.txt/out.txt"), "a"), text_write_status::write_failed);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.txt"});
+  EXPECT_EQ(read_bytes(dir.file("old.txt")), "old");
+}
+
+}  // namespace
+}  // namespace tessaly
