@@ -101,7 +101,7 @@ display_changes not_an_file_panel() {
 
 display_changes unsupported_file_panel() {
   return with_exit(
-      {blank_line(), error_heading(), blank_line(), line({}, "対応していないファイルです", medium)},
+      {blank_line(), error_heading(), blank_line(), line({}, unsupported_text, medium)},
       file_flow_exit_width);
 }
 

@@ -65,6 +65,7 @@ display_changes keyboard_limit_panel();
 display_changes run_error_panel(const std::vector<std::string>& hidden, const std::string& message);
 inline constexpr const char* read_error_text = "ファイル読み込みError";
 inline constexpr const char* write_error_text = "ファイル書き込みError";
+inline constexpr const char* unsupported_text = "対応していないファイルです";
 
 // Single-file encryption.
 display_changes limit_panel();             // after hiding blank1, txt2 and txt3

@@ -17,6 +17,9 @@
 namespace tessaly {
 namespace {
 
+const std::vector<std::string> every_element{panels::txt1,   panels::txt2,   panels::txt3,
+                                             panels::blank1, panels::blank2, panels::button_a};
+
 // Encrypts the run's one file; gives whether a result is to be shown (not
 // after a display that ends the run).
 bool _18e(flow_run& run) {
@@ -45,15 +48,14 @@ bool _18e(flow_run& run) {
                                   : panels::encoding_error_display());
       return false;
     case file_outcome::unsupported_kind:
+      post_to_ui(*run.window, panels::run_error_panel(every_element, panels::unsupported_text));
+      return false;
     case file_outcome::not_an_file:
     case file_outcome::undecodable:
     case file_outcome::write_failed:
       break;
   }
-  post_to_ui(*run.window,
-             panels::run_error_panel({panels::txt1, panels::txt2, panels::txt3, panels::blank1,
-                                      panels::blank2, panels::button_a},
-                                     panels::write_error_text));
+  post_to_ui(*run.window, panels::run_error_panel(every_element, panels::write_error_text));
   return false;
 }
 

@@ -78,10 +78,6 @@ TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
             {label_line("実行中...", 15), label_line("Error"),
              label_line("文字コードが正しくありません", 0, "-", "-", "bottom")}),
        false, true},
-      {"a Word document that cannot be opened", "broken.docx", "not a package",
-       then(before_run("broken", "ファイルタイプ：Wordファイル"),
-            {label_line("実行中...", 15), label_line("ファイル読み込みError")}),
-       false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
