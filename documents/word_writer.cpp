@@ -3,13 +3,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "documents/file_io.h"
 #include "documents/word_document.h"
 
 namespace tessaly {
@@ -275,37 +273,6 @@ std::optional<std::string> zip_parts(const std::vector<part>& parts) {
   return bytes;
 }
 
-// Until the shared atomic writer is available: a temporary file in the same
-// folder, renamed over the target.
-bool store_atomically(const std::string& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  std::random_device entropy;
-  const fs::path temporary =
-      target.parent_path() / (".~" + target.filename().string() + "." +
-                              std::to_string(entropy()) + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 word_write_status build_paragraphs_package(const paragraph_list& paragraphs,
@@ -333,7 +300,7 @@ word_write_status write_paragraphs(const std::string& path, const paragraph_list
   std::string bytes;
   const word_write_status built = build_paragraphs_package(paragraphs, bytes);
   if (built != word_write_status::ok) return built;
-  return store_atomically(path, bytes) ? word_write_status::ok : word_write_status::write_failed;
+  return write_file_atomically(path, bytes) ? word_write_status::ok : word_write_status::write_failed;
 }
 
 }  // namespace tessaly
