@@ -21,7 +21,7 @@ std::string open_decryption(const std::vector<std::string>& paths) {
 
 // Encrypts `texts` (name → content) with batch encryption through its window
 // and gives the paths of the an_ files, in the order of `texts`.
-std::vector<std::string> encrypt_with_window(const temp_folder& folder,
+std::vector<std::string> encrypt_with_window(const scratch_folder& folder,
                                              const std::vector<std::pair<std::string, std::string>>& texts) {
   std::vector<std::string> inputs;
   for (const auto& [name, content] : texts) inputs.push_back(folder.write(name, content));
@@ -40,7 +40,7 @@ std::vector<std::string> encrypt_with_window(const temp_folder& folder,
   return out;
 }
 
-std::string fu_content(const temp_folder& folder, const std::string& source) {
+std::string fu_content(const scratch_folder& folder, const std::string& source) {
   std::vector<std::string> fu = folder.names_with("fu_" + source + "_");
   EXPECT_EQ(fu.size(), 1u) << source;
   return fu.empty() ? std::string() : folder.read(fu[0]);
@@ -52,7 +52,7 @@ const std::vector<std::string> skipped_result{
 
 TEST(BatchDecryption, OneAnFileIsNamedAndDecrypted) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::string an = encrypt_with_window(folder, {{"report.txt", "report\r\nline two"}})[0];
   std::string w = open_decryption({an});
   press(w, "button_f");
@@ -65,8 +65,8 @@ TEST(BatchDecryption, OneAnFileIsNamedAndDecrypted) {
 
 TEST(BatchDecryption, FilesThatAreNoAnFilesAreSkipped) {
   reset_gui();
-  temp_folder folder;
-  temp_folder other;
+  scratch_folder folder;
+  scratch_folder other;
   std::vector<std::string> an = encrypt_with_window(folder, {{"one.txt", "1"}});
   std::vector<std::string> an2 = encrypt_with_window(other, {{"two.txt", "2"}});
   std::string plain = folder.write("notes_2024-03-05.txt", "plain");
@@ -92,7 +92,7 @@ TEST(BatchDecryption, FilesThatAreNoAnFilesAreSkipped) {
 
 TEST(BatchDecryption, UndecodableUnitsAreNoPlainSuccess) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::vector<std::string> an = encrypt_with_window(folder, {{"good.txt", "good"}});
   std::string broken = folder.write("an_broken_2024-03-05_14-07-09.txt", "12345");
   std::string w = open_decryption({an[0], broken});
@@ -121,7 +121,7 @@ std::vector<std::string> stop_panel(const std::string& message) {
 
 TEST(BatchDecryption, AnUnreadableFileStopsTheRun) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::vector<std::string> an = encrypt_with_window(folder, {{"first.txt", "1"}, {"third.txt", "3"}});
   std::string bad = folder.write("an_second_2024-03-05_14-07-09.txt", "\xff\xfe");
   watch_topmost_requests();
@@ -161,7 +161,7 @@ std::vector<std::string> coming_names(const std::string& prefix, const std::stri
 
 TEST(BatchDecryption, AnOutputThatCannotBeWrittenStopsTheRun) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::vector<std::string> an = encrypt_with_window(folder, {{"one.txt", "1"}, {"two.txt", "2"}});
   // Folders stand where the first file's fu_ file would go.
   for (const std::string& name : coming_names("fu_", "one", ".txt", 5)) {

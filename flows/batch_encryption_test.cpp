@@ -37,7 +37,7 @@ struct input {
   bool encrypted;  // gets its an_ file and ge_ copy
 };
 
-void expect_outputs(const temp_folder& folder, const std::vector<input>& inputs) {
+void expect_outputs(const scratch_folder& folder, const std::vector<input>& inputs) {
   for (const input& in : inputs) {
     SCOPED_TRACE(in.name);
     std::string stem = in.name.substr(0, in.name.rfind('.'));
@@ -89,7 +89,7 @@ TEST(BatchEncryption, RunEncryptsEachFileAndTellsWhetherAnyFailed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     reset_gui();
-    temp_folder folder;
+    scratch_folder folder;
     std::vector<std::string> paths;
     for (const input& in : c.inputs) paths.push_back(folder.write(in.name, in.bytes));
     std::string w = open_batch(paths);
@@ -108,8 +108,8 @@ TEST(BatchEncryption, RunEncryptsEachFileAndTellsWhetherAnyFailed) {
 
 TEST(BatchEncryption, FilesFromDifferentFoldersGetTheirOutputsBesideThem) {
   reset_gui();
-  temp_folder first;
-  temp_folder second;
+  scratch_folder first;
+  scratch_folder second;
   std::string w = open_batch({first.write("a.txt", "aaa"), second.write("b.txt", "bbb")});
   press(w, "button_a");
   finish_runs();
@@ -122,7 +122,7 @@ TEST(BatchEncryption, FilesFromDifferentFoldersGetTheirOutputsBesideThem) {
 
 TEST(BatchEncryption, WhileARunWorksTheWindowsAnswerAndTheRunButtonIsGone) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   worker_gate gate;
   std::string w = open_batch({folder.write("a.txt", "aaa"), folder.write("b.txt", "bbb")});
   press(w, "button_a");
@@ -153,7 +153,7 @@ TEST(BatchEncryption, WhileARunWorksTheWindowsAnswerAndTheRunButtonIsGone) {
 
 TEST(BatchEncryption, TwoWindowsRunAtOnceEachOnItsOwnFiles) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   worker_gate gate;
   std::string first = open_batch({folder.write("a.txt", ascii(101))});
   std::string second = open_batch({folder.write("b.txt", "b"), folder.write("c.txt", "c")});
@@ -172,7 +172,7 @@ TEST(BatchEncryption, TwoWindowsRunAtOnceEachOnItsOwnFiles) {
 
 TEST(BatchEncryption, ClosingTheWindowMidRunLetsTheWorkerFinishQuietly) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   worker_gate gate;
   std::string w = open_batch({folder.write("a.txt", "aaa"), folder.write("b.txt", "bbb")});
   press(w, "button_a");

@@ -146,8 +146,8 @@ TEST(KeyboardFlow, WritesIntoTheWorkingDirectoryOrRefuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     reset_gui();
-    temp_folder cwd_folder;
-    temp_folder elsewhere;
+    scratch_folder cwd_folder;
+    scratch_folder elsewhere;
     working_directory cwd(cwd_folder.path());
     // The initial folder plays no part in where the files go.
     std::filesystem::create_directory(cwd_folder.path() + "/conf");
@@ -194,7 +194,7 @@ TEST(KeyboardFlow, WritesIntoTheWorkingDirectoryOrRefuses) {
 
 TEST(KeyboardFlow, EachInputWindowReadsAndClosesOnlyItself) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   working_directory cwd(folder.path());
   std::string first = open_input_window();
   std::string second = open_input_window();

@@ -102,7 +102,7 @@ TEST(Selection, EachFlowRefusesOrAcceptsWhatWasChosen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     reset_gui();
-    temp_folder folder;
+    scratch_folder folder;
     std::vector<std::string> paths;
     for (const std::string& name : c.chosen) paths.push_back(folder.write(name, "abc"));
     std::vector<std::string> before = folder.names();

@@ -82,7 +82,7 @@ TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     reset_gui();
-    temp_folder folder;
+    scratch_folder folder;
     std::string path = folder.write(c.name, c.bytes);
     watch_topmost_requests();
     std::string w = open_single(path);
@@ -108,7 +108,7 @@ TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
 
 TEST(SingleEncryption, OutputsCarryTheTimeOfTheChoice) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::string path = folder.write("later.txt", "later");
   std::string earliest = now_stamp();
   std::string w = open_single(path);
@@ -129,7 +129,7 @@ TEST(SingleEncryption, OutputsCarryTheTimeOfTheChoice) {
 
 TEST(SingleEncryption, AnOutputThatCannotBeWrittenShowsTheWriteErrorPanel) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::string path = folder.write("blocked.txt", "blocked");
   std::string earliest = now_stamp();
   std::string w = open_single(path);
@@ -148,7 +148,7 @@ TEST(SingleEncryption, AnOutputThatCannotBeWrittenShowsTheWriteErrorPanel) {
 
 TEST(SingleEncryption, ALimitInOneWindowNeverShowsInTheNext) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   std::string over = run_single(folder.write("over.txt", std::string(101, 'x')));
   EXPECT_EQ(shown(over).back(), label_line("文字数は100文字までです。", 15, "red"));
   std::string next = run_single(folder.write("next.txt", ""));
@@ -157,7 +157,7 @@ TEST(SingleEncryption, ALimitInOneWindowNeverShowsInTheNext) {
 
 TEST(SingleEncryption, RoundTripThroughTheWindows) {
   reset_gui();
-  temp_folder folder;
+  scratch_folder folder;
   const std::string text = "こんにちは、世界\r\n二行目\tタブ";
   run_single(folder.write("greeting.txt", text));
   std::vector<std::string> an = folder.names_with("an_greeting_");

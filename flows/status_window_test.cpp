@@ -118,8 +118,8 @@ TEST(StatusWindow, ChangesPostedByWorkersAppearInOrderAndStopWithTheWindow) {
 
 TEST(InputChooser, OpensInTheInitialFolderWithTheOneFilter) {
   reset_gui();
-  temp_folder home;
-  temp_folder start;
+  scratch_folder home;
+  scratch_folder start;
   working_directory cwd(home.path());
   std::filesystem::create_directory(home.path() + "/conf");
   home.write("conf/dpath.hed", start.path());

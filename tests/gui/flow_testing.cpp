@@ -19,30 +19,30 @@
 namespace tessaly::testing {
 namespace fs = std::filesystem;
 
-temp_folder::temp_folder() {
+scratch_folder::scratch_folder() {
   std::string pattern = (fs::temp_directory_path() / "tessaly-flows-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   EXPECT_NE(made, nullptr);
   path_ = pattern;
 }
 
-temp_folder::~temp_folder() {
+scratch_folder::~scratch_folder() {
   std::error_code error;
   // A test may have made the folder read-only.
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
   fs::remove_all(path_, error);
 }
 
-std::string temp_folder::write(const std::string& name, const std::string& bytes) const {
+std::string scratch_folder::write(const std::string& name, const std::string& bytes) const {
   std::string full = path_ + "/" + name;
   std::ofstream out(full, std::ios::binary);
   out << bytes;
   return full;
 }
 
-std::vector<std::string> temp_folder::names() const { return names_with(""); }
+std::vector<std::string> scratch_folder::names() const { return names_with(""); }
 
-std::vector<std::string> temp_folder::names_with(const std::string& prefix) const {
+std::vector<std::string> scratch_folder::names_with(const std::string& prefix) const {
   std::vector<std::string> out;
   for (const auto& entry : fs::directory_iterator(path_)) {
     std::string name = entry.path().filename().string();
@@ -52,7 +52,7 @@ std::vector<std::string> temp_folder::names_with(const std::string& prefix) cons
   return out;
 }
 
-std::string temp_folder::read(const std::string& name) const {
+std::string scratch_folder::read(const std::string& name) const {
   std::ifstream in(path_ + "/" + name, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();

@@ -14,12 +14,12 @@ inline constexpr const char* test_key = "20240305140709";
 
 // A fresh folder under the system's temporary folder, removed with its
 // content at the end of the test.
-class temp_folder {
+class scratch_folder {
  public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
+  scratch_folder();
+  ~scratch_folder();
+  scratch_folder(const scratch_folder&) = delete;
+  scratch_folder& operator=(const scratch_folder&) = delete;
 
   const std::string& path() const { return path_; }
   // Writes `bytes` into the file `name` and gives its full path.
