@@ -133,6 +133,10 @@ class RunningProgram : public ::testing::Test {
 };
 
 TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
+  // Tk refuses send on an X server without access control (xhost +).
+  tcl::result self = tcl::call(testing::gui_interp(),
+                               {"send", tcl::call(testing::gui_interp(), {"tk", "appname"}).text, "list"});
+  if (!self.ok()) GTEST_SKIP() << "Tk's send does not work on this display: " << self.text;
   testing::temp_folder folder;
   testing::install_supplied_conf(folder.path());
   testing::program program(folder.path());
