@@ -198,7 +198,9 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
     length += static_cast<size_t>(n);
     if (length > max_bytes) return {read_status::too_large, {}};
     if (length < capacity) break;
-    capacity = std::min<std::uint64_t>(capacity * 2, max_bytes + 1);
+    // One past the bound, saturating: an unbounded read must not wrap to 0.
+    const std::uint64_t past_bound = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+    capacity = std::min<std::uint64_t>(capacity * 2, past_bound);
     bytes.resize(capacity);
   }
   bytes.resize(length);
