@@ -11,15 +11,11 @@
 namespace tessaly {
 namespace {
 
-// The last `rtnum` digits, in their order, move to the front.
-std::string rotate_right(std::string_view layout, int rtnum) {
-  const std::size_t shift = static_cast<std::size_t>(
-      ((rtnum % encoded_text_length) + encoded_text_length) % encoded_text_length);
-  std::string rotated;
-  rotated.reserve(layout.size());
-  rotated.append(layout.substr(layout.size() - shift));
-  rotated.append(layout.substr(0, layout.size() - shift));
-  return rotated;
+// Rotation right by `rtnum`: the digit at unrotated position p is stored at
+// p + shift, wrapping round the 1001 positions.
+std::size_t rotation_shift(int rtnum) {
+  return static_cast<std::size_t>(((rtnum % encoded_text_length) + encoded_text_length) %
+                                  encoded_text_length);
 }
 
 }  // namespace
@@ -35,21 +31,26 @@ encode_result encode_text(std::string_view unit, const key_parameters& key, int&
   const int n = static_cast<int>(units.size());
   if (n == 0) return {encode_status::empty_marker, "0"};
 
-  std::string payload;
-  append_payload_digits(units, payload);
-  const int payload_count = static_cast<int>(payload.size());
-  const std::string fillers = make_filler_digits(payload, body_length - payload_count);
+  // Payload digits followed by filler digits: the schedule's source indices
+  // point into this one string.
+  std::string digits;
+  append_payload_digits(units, digits);
+  const int payload_count = static_cast<int>(digits.size());
+  digits += make_filler_digits(digits, body_length - payload_count);
 
-  std::string layout(encoded_text_length, '0');
-  layout[0] = static_cast<char>('0' + n / 100);
-  layout[1] = static_cast<char>('0' + n / 10 % 10);
-  layout[2] = static_cast<char>('0' + n % 10);
+  const std::size_t shift = rotation_shift(key.rtnum);
+  std::string stored(encoded_text_length, '0');
+  auto put = [&](std::size_t position, char digit) {
+    position += shift;
+    if (position >= encoded_text_length) position -= encoded_text_length;
+    stored[position] = digit;
+  };
+  put(0, static_cast<char>('0' + n / 100));
+  put(1, static_cast<char>('0' + n / 10 % 10));
+  put(2, static_cast<char>('0' + n % 10));
   const interleave_schedule& schedule = schedule_for(n, key.tobisu);
-  for (int i = 0; i < body_length; ++i) {
-    const int source = schedule.sources[i];
-    layout[3 + i] = source < payload_count ? payload[source] : fillers[source - payload_count];
-  }
-  return {encode_status::encoded, rotate_right(layout, key.rtnum)};
+  for (int i = 0; i < body_length; ++i) put(3 + i, digits[schedule.sources[i]]);
+  return {encode_status::encoded, std::move(stored)};
 }
 
 }  // namespace tessaly

@@ -26,7 +26,9 @@ struct encode_result {
 // `unit` is UTF-8. Its length n counts UTF-16 code units, so a character
 // above U+FFFF counts 2 and travels as a surrogate pair. `aacnt` is the
 // document character total: n is added to it first, also when the unit is
-// then refused. Ill-formed UTF-8 bytes are read as U+FFFD each.
+// then refused. Each maximal ill-formed UTF-8 byte sequence is read as one
+// U+FFFD (callers hand in text they have decoded strictly). The interleave
+// schedule for (n, tobisu) is built on first use and shared afterwards.
 encode_result encode_text(std::string_view unit, const key_parameters& key, int& aacnt);
 
 }  // namespace tessaly

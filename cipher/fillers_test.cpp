@@ -2,8 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 namespace tessaly {
 namespace {
+
+// The rule as written: level by level, digit by digit, counting as it goes.
+std::string literal_fillers(const std::string& payload, int count) {
+  std::array<int, 10> c{};
+  for (char d : payload) ++c[d - '0'];
+  std::string out;
+  for (int level = 0; static_cast<int>(out.size()) < count; ++level) {
+    for (int d = 0; d < 10 && static_cast<int>(out.size()) < count; ++d) {
+      if (c[d] == level) {
+        out += static_cast<char>('0' + d);
+        ++c[d];
+      }
+    }
+  }
+  return out;
+}
 
 TEST(FillerRule, RaisesTheRarestDigitsLevelByLevel) {
   // Payload counts 3, 0, 1, 0, 0, 2, 0, 0, 1, 1 for the digits 0 to 9.
@@ -32,6 +51,23 @@ TEST(FillerRule, StopsInTheMiddleOfALevel) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(make_filler_digits(c.payload, c.count), c.fillers) << c.payload << " " << c.count;
+  }
+}
+
+TEST(FillerRule, SameAsTheRuleAppliedDigitByDigit) {
+  std::uint32_t seed = 7;
+  for (int n = 1; n <= 100; ++n) {
+    for (int variant = 0; variant < 20; ++variant) {
+      // Payloads from skewed digit sets, so that counts differ widely.
+      const int spread = 1 + variant % 10;
+      std::string payload;
+      for (int i = 0; i < 8 * n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        payload += static_cast<char>('0' + (seed >> 16) % spread);
+      }
+      ASSERT_EQ(make_filler_digits(payload, 998 - 8 * n), literal_fillers(payload, 998 - 8 * n))
+          << payload;
+    }
   }
 }
 

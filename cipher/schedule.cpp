@@ -34,7 +34,8 @@ interleave_order build_interleave_order(int item_count, int filler_count, int to
   // Within a pass the k-th filler lands directly behind the item that held
   // index k*t + 1 when the pass began (the k fillers before it all stand in
   // front of that item), or at the end when there is no such item. So a
-  // pass is one walk over the sequence instead of one shift per filler.
+  // pass copies the runs between those items and puts one filler behind
+  // each, instead of shifting the tail once per filler.
   int next_filler = 0;
   while (next_filler < filler_count) {
     ++order.passes;
@@ -43,20 +44,14 @@ interleave_order build_interleave_order(int item_count, int filler_count, int to
     const std::size_t placed =
         std::min(marks, static_cast<std::size_t>(filler_count - next_filler));
     next_pass.clear();
-    std::size_t k = 0;  // fillers of this pass placed so far
-    for (std::size_t i = 0; i < length; ++i) {
-      next_pass.push_back(current[i]);
-      if (k < placed && i == k * t + 1) {
-        next_pass.push_back(static_cast<std::uint16_t>(item_count + next_filler++));
-        ++k;
-      }
-    }
-    // Marks whose follower lies past the end: only the last mark of a pass
-    // (and with t = 1 the one before it) can be this close to the end.
-    while (k < placed) {
+    std::size_t copied = 0;
+    for (std::size_t k = 0; k < placed; ++k) {
+      const std::size_t through = std::min(k * t + 2, length);  // items up to index k*t + 1
+      next_pass.insert(next_pass.end(), current.begin() + copied, current.begin() + through);
+      copied = through;
       next_pass.push_back(static_cast<std::uint16_t>(item_count + next_filler++));
-      ++k;
     }
+    next_pass.insert(next_pass.end(), current.begin() + copied, current.end());
     current.swap(next_pass);
   }
   return order;

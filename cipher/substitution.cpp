@@ -41,9 +41,14 @@ int hex_digit_of_code(char first, char second) {
 }
 
 void append_payload_digits(std::u16string_view units, std::string& digits) {
-  digits.reserve(digits.size() + 8 * units.size());
+  std::size_t at = digits.size();
+  digits.resize(at + 8 * units.size());
   for (char16_t unit : units) {
-    for (int shift = 12; shift >= 0; shift -= 4) digits += codes[(unit >> shift) & 0xf];
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      const std::string_view code = codes[(unit >> shift) & 0xf];
+      digits[at++] = code[0];
+      digits[at++] = code[1];
+    }
   }
 }
 

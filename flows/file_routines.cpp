@@ -2,10 +2,12 @@
 
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
+#include "documents/csv_table.h"
 #include "documents/file_io.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
 #include "documents/unit_conversion.h"
+#include "documents/word_document.h"
 
 namespace tessaly {
 namespace {
@@ -76,24 +78,67 @@ file_outcome decrypt_text_document(const std::string& path, const key_parameters
   return outcome;
 }
 
-file_outcome encrypt_csv_document(const std::string& /*path*/, const key_parameters& /*key*/,
-                                  const std::string& /*an_path*/) {
-  return file_outcome::unsupported_kind;  // CSV files are not handled yet
+// Every present cell is one unit, row by row and left to right; missing cells
+// stay missing and add nothing to the total.
+file_outcome encrypt_csv_document(const std::string& path, const key_parameters& key,
+                                  const std::string& an_path) {
+  const csv_read_result input = read_csv_table(path, csv_side::encryption);
+  // The reader stopped keeping cells once their texts passed the limit.
+  if (input.status == csv_read_status::over_limit) return file_outcome::limit;
+  if (input.status != csv_read_status::ok) return file_outcome::unreadable;
+  int aacnt = 0;
+  const csv_convert_result encoded = convert_cells(input.table, encoding_conversion(key, aacnt));
+  if (encoded.status == csv_convert_status::stopped) return file_outcome::limit;
+  return write_csv_table(an_path, encoded.table) == csv_write_status::ok ? file_outcome::written
+                                                                         : file_outcome::write_failed;
 }
 
-file_outcome decrypt_csv_document(const std::string& /*path*/, const key_parameters& /*key*/,
-                                  const std::string& /*fu_path*/) {
-  return file_outcome::unsupported_kind;  // CSV files are not handled yet
+file_outcome decrypt_csv_document(const std::string& path, const key_parameters& key,
+                                  const std::string& fu_path) {
+  const csv_read_result input = read_csv_table(path, csv_side::decryption);
+  if (input.status != csv_read_status::ok) return file_outcome::unreadable;
+  bool undecodable = false;
+  const unit_conversion decode = decoding_conversion(key, undecodable);
+  // Encoded texts are read as text cells; a number or boolean cell (a file
+  // that the encryption side did not write) is no encoded text.
+  const csv_convert_result decoded = convert_cells(
+      input.table, csv_value_conversion([&](const csv_value& value) -> std::optional<std::string> {
+        if (const std::string* text = std::get_if<std::string>(&value)) return decode(*text);
+        undecodable = true;
+        return "Error";
+      }));
+  if (write_csv_table(fu_path, decoded.table) != csv_write_status::ok) {
+    return file_outcome::write_failed;
+  }
+  return undecodable ? file_outcome::undecodable : file_outcome::written;
 }
 
-file_outcome encrypt_word_document(const std::string& /*path*/, const key_parameters& /*key*/,
-                                   const std::string& /*an_path*/) {
-  return file_outcome::unsupported_kind;  // Word documents are not handled yet
+file_outcome encrypt_word_document(const std::string& path, const key_parameters& key,
+                                   const std::string& an_path) {
+  const word_read_result input = read_paragraphs(path);
+  if (input.status != word_read_status::ok) return file_outcome::unreadable;
+  int aacnt = 0;
+  const paragraphs_conversion encoded =
+      convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
+  if (encoded.status == conversion_status::stopped) return file_outcome::limit;
+  return write_paragraphs(an_path, encoded.paragraphs) == word_write_status::ok
+             ? file_outcome::written
+             : file_outcome::write_failed;
 }
 
-file_outcome decrypt_word_document(const std::string& /*path*/, const key_parameters& /*key*/,
-                                   const std::string& /*fu_path*/) {
-  return file_outcome::unsupported_kind;  // Word documents are not handled yet
+file_outcome decrypt_word_document(const std::string& path, const key_parameters& key,
+                                   const std::string& fu_path) {
+  const word_read_result input = read_paragraphs(path);
+  if (input.status != word_read_status::ok) return file_outcome::unreadable;
+  bool undecodable = false;
+  const paragraphs_conversion decoded =
+      convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
+  // A decoded text that XML cannot carry (a control character) is not
+  // written at all; for the run it is a write that failed.
+  if (write_paragraphs(fu_path, decoded.paragraphs) != word_write_status::ok) {
+    return file_outcome::write_failed;
+  }
+  return undecodable ? file_outcome::undecodable : file_outcome::written;
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// Word documents (.docx packages): the texts of the body paragraphs read,
+// converted unit by unit, and written into a new plain document.
+// No state between calls; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/unit_conversion.h"
+
+namespace tessaly {
+
+// The texts of a document's body paragraphs, first to last, in UTF-8.
+using paragraph_list = std::vector<std::string>;
+
+// Generous bounds on what a part may inflate to. A part past its bound is
+// refused before it is inflated (size in the ZIP directory) and while it is
+// inflated (a directory that lies gets no further than the bound).
+inline constexpr std::uint64_t main_part_limit = 64u << 20;
+inline constexpr std::uint64_t package_part_limit = 4u << 20;  // content types, relationships
+
+// Every status but ok means the document is unreadable; the others tell why.
+enum class word_read_status {
+  ok,
+  cannot_open,     // the file could not be opened or read
+  not_a_package,   // not a ZIP archive, or an archive without entries
+  missing_part,    // no content types, no package relationships, no main
+                   // document relationship, or the part it names is absent
+  not_a_document,  // the main part is a template, macro-enabled, of another
+                   // content type, or its root is no w:document
+  damaged,         // a part cannot be inflated (bad data, checksum, method)
+  unparsable,      // a part is not well-formed XML, or declares a DOCTYPE
+  too_large,       // a part would inflate past its bound
+};
+
+struct word_read_result {
+  word_read_status status;
+  paragraph_list paragraphs;  // when ok; empty otherwise
+};
+
+// Body paragraphs are the w:p children of w:body. A paragraph's text joins,
+// over its direct w:r children, the characters of w:t, a TAB for w:tab and an
+// LF for each w:br and w:cr; everything else adds nothing, and runs nested in
+// other elements (hyperlinks, insertions, fields, content controls) are not
+// read. The main part is found through the package relationships and its
+// content type must be that of a plain document.
+word_read_result read_paragraphs(const std::string& path);
+
+// The same from the bytes of a whole package held in memory.
+word_read_result read_paragraphs_from_package(std::string_view package_bytes);
+
+// The same from the main part's XML alone (no package around it).
+word_read_result read_paragraphs_from_main_part(std::string_view main_part_xml);
+
+enum class conversion_status {
+  converted,  // paragraphs holds one text for each input text
+  stopped,    // the unit conversion gave the limit error; paragraphs is empty
+};
+
+struct paragraphs_conversion {
+  conversion_status status;
+  paragraph_list paragraphs;
+};
+
+// Converts each non-empty text in order; an empty text stays empty and the
+// conversion is not called for it. The first limit error stops at once.
+paragraphs_conversion convert_paragraphs(const paragraph_list& paragraphs,
+                                         const unit_conversion& convert);
+
+enum class word_write_status {
+  ok,
+  unrepresentable,  // a text holds a character that XML 1.0 cannot carry
+                    // (a control other than TAB, LF and CR, U+FFFE, U+FFFF)
+                    // or bytes that are not UTF-8; nothing was written
+  write_failed,     // the file could not be created; nothing was written
+};
+
+// A new package from the built-in blank template with one paragraph for each
+// text, in the default paragraph style without direct formatting: an empty
+// text gives a paragraph without runs, any other one run in which TAB is
+// w:tab, LF and CR are each w:br, and other stretches are w:t keeping their
+// spaces. The file at `path` is replaced whole or left untouched.
+word_write_status write_paragraphs(const std::string& path, const paragraph_list& paragraphs);
+
+// The bytes of the package that write_paragraphs stores. unrepresentable
+// leaves `package_bytes` empty.
+word_write_status build_paragraphs_package(const paragraph_list& paragraphs,
+                                           std::string& package_bytes);
+
+}  // namespace tessaly
