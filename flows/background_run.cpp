@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,7 +28,15 @@ std::function<void(const std::string&)> g_hook;  // guarded by g_hook_mutex
 
 void start_worker(std::function<void()> body) {
   auto done = std::make_shared<std::atomic<bool>>(false);
+  auto guarded = [done](const std::function<void()>& work) {
+    try {
+      work();
+    } catch (...) {
+    }
+    done->store(true);
+  };
   std::vector<worker> finished;
+  bool started = false;
   {
     std::lock_guard<std::mutex> lock(g_workers_mutex);
     // Threads whose body has ended are joined now, so the list stays short.
@@ -39,16 +48,15 @@ void start_worker(std::function<void()> body) {
         ++it;
       }
     }
-    g_workers.push_back(worker{std::thread([body = std::move(body), done]() {
-                                 try {
-                                   body();
-                                 } catch (...) {
-                                 }
-                                 done->store(true);
-                               }),
-                               done});
+    try {
+      g_workers.push_back(worker{std::thread(guarded, body), done});
+      started = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: the run is not lost, it runs here instead.
+    }
   }
   for (worker& w : finished) w.thread.join();
+  if (!started) guarded(body);
 }
 
 void wait_for_running_flows() {

@@ -10,7 +10,9 @@
 namespace tessaly {
 
 // Starts `body` on a new worker thread. An exception escaping `body` ends
-// the thread quietly instead of ending the program.
+// the thread quietly instead of ending the program. When no thread can be
+// created, `body` runs on the calling thread before this returns; its
+// display changes still arrive through the event loop.
 void start_worker(std::function<void()> body);
 
 // Called by a worker before it takes each chosen file.

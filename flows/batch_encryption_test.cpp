@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/main_window.h"
 #include "flows/flow_entries.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
@@ -120,26 +121,33 @@ TEST(BatchEncryption, FilesFromDifferentFoldersGetTheirOutputsBesideThem) {
   EXPECT_EQ(shown(w).back(), label_line("正常終了", 15, "red"));
 }
 
-TEST(BatchEncryption, WhileARunWorksTheWindowsAnswerAndTheRunButtonIsGone) {
+TEST(BatchEncryption, WhileARunWorksTheMainWindowAnswersAndTheRunButtonIsGone) {
   reset_gui();
   scratch_folder folder;
+  working_directory cwd(folder.path());
   worker_gate gate;
-  std::string w = open_batch({folder.write("a.txt", "aaa"), folder.write("b.txt", "bbb")});
+  build_main_window(gui_interp(), test_key, [] {});
+  // The main window's batch-encryption button starts the flow.
+  choose({folder.write("a.txt", "aaa"), folder.write("b.txt", "bbb")});
+  tcl::call(gui_interp(), {".btn3", "invoke"});
+  pump();
+  std::string w = newest_status_window();
   press(w, "button_a");
   press(w, "button_a");  // a second press starts nothing
   ASSERT_TRUE(gate.wait_for_arrivals(1));
   pump();
   // Running: the tall blank line and the running label only.
   EXPECT_EQ(shown(w), (std::vector<std::string>{label_line("\n"), label_line("実行中...", 15)}));
-  // The UI thread is free: the main window's events are served and another
-  // flow opens beside the running one.
-  tcl::call(gui_interp(), {"button", ".probe", "-text", "probe", "-command",
-                           tcl::list({"set", "::probe_pressed", 1})});
-  tcl::call(gui_interp(), {".probe", "invoke"});
-  EXPECT_EQ(eval("set ::probe_pressed"), "1");
-  std::string other = open_batch({folder.write("c.txt", "ccc")});
+  // The UI thread is free: the main window's buttons open further flows
+  // beside the running one.
+  choose({folder.write("c.txt", "ccc")});
+  tcl::call(gui_interp(), {".btn3", "invoke"});
+  pump();
+  std::string other = newest_status_window();
   EXPECT_NE(other, w);
   EXPECT_EQ(shown(other).back(), button_line("暗号化実行", 0));
+  tcl::call(gui_interp(), {".btn4", "invoke"});
+  EXPECT_NE(get({"winfo", "children", "."}).find(".keyboard"), std::string::npos);
   EXPECT_TRUE(folder.names_with("an_").empty());
 
   gate.open();
