@@ -127,9 +127,8 @@ class atomic_file {
  public:
   explicit atomic_file(const std::string& path) : path_(path) {
     std::string pattern = folder_of(path) + "/.tessaly-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     fd_.reset(fd);
     temp_path_ = pattern;
   }
