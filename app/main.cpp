@@ -1,2 +1,34 @@
-// The desktop program: start-up builds the main window and runs the event loop.
-int main() { return 0; }
+// The desktop program: creates Tcl and Tk on this thread, starts up the main
+// window and runs the one event loop until the user confirms the exit.
+#include <tcl.h>
+#include <tk.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/start_up.h"
+#include "app/tcl_layer.h"
+#include "app/ui_font.h"
+
+int main(int, char** argv) {
+  Tcl_FindExecutable(argv[0]);
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  // Tk names the application and its window class after argv0; the program
+  // takes no arguments, so Tk gets none to parse.
+  Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj("tessaly", -1), TCL_GLOBAL_ONLY);
+  if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK) {
+    std::fprintf(stderr, "tessaly: cannot start Tcl/Tk: %s\n", Tcl_GetStringResult(interp));
+    return 1;
+  }
+  tessaly::tcl::remember_ui_thread();
+  tessaly::resolve_empty_font_family(interp);
+
+  if (std::optional<std::string> failure = tessaly::start_up(interp)) {
+    std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
+    return 1;
+  }
+  Tk_MainLoop();
+  Tcl_DeleteInterp(interp);
+  return 0;
+}

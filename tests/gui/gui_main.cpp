@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/ui_font.h"
 #include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   tessaly::tcl::remember_ui_thread();
+  // The same fonts as the program: the empty family resolved on X11.
+  tessaly::resolve_empty_font_family(g_interp);
   tessaly::tcl::create_command(g_interp, "bgerror", [](const std::vector<std::string>& args) {
     g_background_errors += (args.empty() ? std::string("?") : args[0]) + "\n";
     ADD_FAILURE() << "Tk background error: " << (args.empty() ? "" : args[0]);

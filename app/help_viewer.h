@@ -1,0 +1,32 @@
+// The help viewers of the main window: a child window that shows a UTF-8
+// text file in a scrolled, read-only text area. UI thread only.
+#pragma once
+
+#include <tcl.h>
+
+#include <optional>
+#include <string>
+
+namespace tessaly {
+
+struct help_viewer {
+  std::string path;      // the text file, relative to the working directory
+  std::string geometry;  // "WxH+X+Y"
+  std::string title;
+};
+
+// The operating instructions and the notes on preparing input files.
+help_viewer manual_viewer();
+help_viewer text_editor_viewer();
+
+// What a help file shows: its bytes as UTF-8 with universal line ends (CR LF
+// and a lone CR each become one line feed); a byte-order mark stays as the
+// first character. Bytes that are not valid UTF-8 give an empty text.
+std::string help_text_from_bytes(const std::string& bytes);
+
+// Reads the file first: when it cannot be read, nothing opens and nullopt
+// is returned. Otherwise opens a further viewer window (earlier ones stay)
+// and returns its path name.
+std::optional<std::string> open_help_viewer(Tcl_Interp* interp, const help_viewer& viewer);
+
+}  // namespace tessaly

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Start-up time of the desktop program: from exec to its 700x500 main window
+# being mapped, against the floor of a bare wish that maps a window of the
+# same size, and against wish building the same 14 widgets in the same fonts
+# (startup_reference.tcl). Prints min, median and max in milliseconds.
+#   bench/startup_bench.sh [runs]      (default 20; needs build/tessaly)
+# Without a display the whole measurement runs under a private Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-20}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/map_watch" "$root/bench/map_watch.c" -lX11
+# The program runs in a folder of its own with the supplied conf/; the
+# first run creates the key file, the others read it as every later start does.
+mkdir "$work/app"
+cp -r "$root/conf" "$work/app/conf"
+rm -f "$work/app/conf/tt.hed" "$work/app/conf/dpath.hed"
+printf 'wm geometry . 700x500\n' >"$work/bare.tcl"
+
+summary() {  # label, then one figure per line on stdin
+  sort -n | awk -v label="$1" '{ v[NR] = $1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+          printf "%-20s runs %d  min %.1f ms  median %.1f ms  max %.1f ms\n", label, NR, v[1], m, v[NR] }'
+}
+
+: >"$work/tessaly.txt"
+: >"$work/wish.txt"
+: >"$work/reference.txt"
+(cd "$work/app" && "$work/map_watch" 700 500 "$root/build/tessaly" >/dev/null)  # warm-up
+for ((i = 0; i < runs; i++)); do
+  (cd "$work/app" && "$work/map_watch" 700 500 "$root/build/tessaly") >>"$work/tessaly.txt"
+  "$work/map_watch" 700 500 wish "$work/bare.tcl" >>"$work/wish.txt"
+  "$work/map_watch" 700 500 wish "$root/bench/startup_reference.tcl" >>"$work/reference.txt"
+done
+summary tessaly <"$work/tessaly.txt"
+summary "bare wish" <"$work/wish.txt"
+summary "wish, same widgets" <"$work/reference.txt"

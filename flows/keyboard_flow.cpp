@@ -1,0 +1,157 @@
+// Keyboard-entry encryption: the input window in which the user types a
+// text and a name, and `mt`, which writes the typed text and its encoded
+// form into the working directory. Everything runs on the UI thread.
+#include "flows/keyboard_flow.h"
+
+#include <cassert>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "cipher/encoder.h"
+#include "documents/paths.h"
+#include "documents/text_file.h"
+#include "flows/flow_entries.h"
+#include "flows/panels.h"
+#include "flows/status_window.h"
+#include "flows/window_actions.h"
+
+namespace tessaly {
+namespace {
+
+// The keyboard form of the run record.
+struct keyboard_run {
+  Tcl_Interp* interp;
+  key_parameters key;
+  std::string window;    // the input window
+  std::string filename;  // its name entry
+  std::string txt;       // its text area
+};
+
+std::string working_directory() {
+  std::error_code error;
+  std::filesystem::path cwd = std::filesystem::current_path(error);
+  return error ? std::string() : cwd.string();
+}
+
+void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>& run) {
+  const std::string& w = run->window;
+  const std::string frame = w + ".frame1";
+  tcl::call(interp, {"toplevel", w});
+  tcl::call(interp, {"wm", "geometry", w, "850x500+220+220"});
+  tcl::call(interp, {"wm", "title", w, "テキストから暗号化"});
+  tcl::call(interp, {"wm", "minsize", w, 500, 200});
+  tcl::call(interp, {"wm", "resizable", w, 0, 1});
+  tcl::call(interp, {"grid", "columnconfigure", w, 0, "-weight", 1});
+  tcl::call(interp, {"grid", "rowconfigure", w, 0, "-weight", 1});
+
+  tcl::call(interp, {"ttk::frame", frame, "-padding", 10});
+  tcl::call(interp, {"grid", frame, "-row", 0, "-column", 0, "-sticky", "nsew"});
+  tcl::call(interp, {"grid", "rowconfigure", frame, 1, "-weight", 1});
+  tcl::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
+
+  tcl::call(interp, {"entry", run->filename, "-width", 20});
+  tcl::call(interp, {"grid", run->filename, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky",
+                     "n"});
+
+  std::weak_ptr<keyboard_run> weak = run;
+  tcl::obj press = action_command(interp, w, [weak]() {
+    if (auto r = weak.lock()) mt(r->interp, r->key, r->window, r->filename, r->txt);
+  });
+  const std::string button = frame + ".button1";
+  tcl::call(interp, {"ttk::button", button, "-text", "暗号化", "-command", press});
+  tcl::call(interp, {"grid", button, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky", "ne"});
+
+  const std::string scroll = frame + ".scroll";
+  tcl::call(interp, {"text", run->txt, "-height", 15, "-width", 70, "-font",
+                     tcl::list({"Helvetica", 16}), "-yscrollcommand",
+                     tcl::list({scroll, "set"})});
+  tcl::call(interp, {"grid", run->txt, "-row", 1, "-column", 0, "-sticky", "nsew"});
+  tcl::call(interp, {"ttk::scrollbar", scroll, "-orient", "vertical", "-command",
+                     tcl::list({run->txt, "yview"})});
+  tcl::call(interp, {"grid", scroll, "-row", 1, "-column", 1, "-sticky", "ns"});
+
+  // The instructions lie over the window itself, not the frame.
+  const std::string guide1 = w + ".guide1";
+  const std::string guide2 = w + ".guide2";
+  tcl::call(interp, {"label", guide1, "-text",
+                     "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→", "-font",
+                     flow_font(10)});
+  tcl::call(interp, {"place", guide1, "-x", 10, "-y", 10, "-anchor", "nw"});
+  tcl::call(interp,
+            {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});
+  tcl::call(interp, {"place", guide2, "-x", 550, "-y", 10, "-anchor", "nw"});
+}
+
+}  // namespace
+
+name_check check_typed_name(const std::string& name) {
+  if (name.empty()) return name_check::empty;
+  if (name == "." || name == "..") return name_check::not_a_file_name;
+  if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
+    return name_check::not_a_file_name;
+  }
+  return name_check::usable;
+}
+
+void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window,
+        const std::string& filename, const std::string& txt) {
+  assert(tcl::on_ui_thread());
+  // The text area always ends with one line feed after the typed text; it
+  // belongs to the text from here on (written, counted and encoded).
+  std::string text = tcl::call(interp, {txt, "get", "1.0", "end"}).text;
+  std::string name = tcl::call(interp, {filename, "get"}).text;
+  name_check check = check_typed_name(name);
+  bool empty = text == "\n" || check == name_check::empty;
+
+  // Copies of the window's words: destroying it forgets its run record.
+  tcl::call(interp, {"destroy", std::string(window)});
+
+  auto status = open_status_window(interp, panels::encryption_title);
+  status->apply(panels::exit_button(panels::natural_width));
+  display_changes outcome;
+  if (empty) {
+    outcome = panels::empty_input_panel();
+  } else if (check != name_check::usable) {
+    outcome = panels::bad_name_panel();
+  } else {
+    std::string timestamp = run_timestamp();
+    std::string folder = working_directory();
+    bool wrote = !folder.empty() &&
+                 write_text_file(output_name(folder, "ge_", name, timestamp, ".txt"), text) ==
+                     text_write_status::ok;
+    if (!wrote) {
+      outcome = panels::keyboard_write_error_panel();
+    } else {
+      int aacnt = 0;
+      encode_result encoded = encode_text(text, key, aacnt);
+      if (encoded.status == encode_status::limit_error) {
+        outcome = panels::keyboard_limit_panel();
+      } else if (write_text_file(output_name(folder, "an_", name, timestamp, ".txt"),
+                                 encoded.digits) != text_write_status::ok) {
+        outcome = panels::keyboard_write_error_panel();
+      } else {
+        outcome = panels::keyboard_success();
+      }
+    }
+  }
+  status->apply(outcome);
+  status->apply(panels::topmost());
+}
+
+void temain(Tcl_Interp* interp, const std::string& tt) {
+  assert(tcl::on_ui_thread());
+  std::optional<key_parameters> key = make_key_parameters(tt);
+  if (!key) return;
+  auto run = std::make_shared<keyboard_run>();
+  run->interp = interp;
+  run->key = *key;
+  run->window = fresh_toplevel_path("keyboard");
+  run->filename = run->window + ".frame1.filename";
+  run->txt = run->window + ".frame1.txt";
+  build_input_window(interp, run);
+  // The record lives as long as its window.
+  when_destroyed(interp, run->window, [run]() {});
+}
+
+}  // namespace tessaly
