@@ -127,9 +127,8 @@ class atomic_file {
  public:
   explicit atomic_file(const std::string& path) : path_(path) {
     std::string pattern = folder_of(path) + "/.tessaly-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     fd_.reset(fd);
     temp_path_ = pattern;
   }
@@ -198,7 +197,9 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
     length += static_cast<size_t>(n);
     if (length > max_bytes) return {read_status::too_large, {}};
     if (length < capacity) break;
-    capacity = std::min<std::uint64_t>(capacity * 2, max_bytes + 1);
+    // One past the bound, saturating: an unbounded read must not wrap to 0.
+    const std::uint64_t past_bound = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+    capacity = std::min<std::uint64_t>(capacity * 2, past_bound);
     bytes.resize(capacity);
   }
   bytes.resize(length);

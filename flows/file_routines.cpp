@@ -14,7 +14,7 @@ namespace {
 
 // The encoder as the unit conversion of one document: `aacnt` is that
 // document's character total, set to 0 by the caller before the first unit.
-[[maybe_unused]] unit_conversion encoding_conversion(const key_parameters& key, int& aacnt) {
+unit_conversion encoding_conversion(const key_parameters& key, int& aacnt) {
   return [&key, &aacnt](const std::string& unit) -> std::optional<std::string> {
     encode_result encoded = encode_text(unit, key, aacnt);
     if (encoded.status == encode_status::limit_error) return std::nullopt;
@@ -25,7 +25,7 @@ namespace {
 // The decoder as the unit conversion of one document. A unit that is no
 // encoded text under this key becomes "Error" in its place and sets
 // `undecodable`, so that the file is not reported as plain success.
-[[maybe_unused]] unit_conversion decoding_conversion(const key_parameters& key, bool& undecodable) {
+unit_conversion decoding_conversion(const key_parameters& key, bool& undecodable) {
   return [&key, &undecodable](const std::string& unit) -> std::optional<std::string> {
     decode_result decoded = decode_text(unit, key);
     if (decoded.status == decode_status::invalid) undecodable = true;
