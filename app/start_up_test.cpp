@@ -162,6 +162,12 @@ TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
                      " {image width $i}]"),
             "16 32 48 256");
 
+  // A help viewer is open when the user ends the program; it goes too.
+  post(app, ".btn6 invoke");
+  ASSERT_TRUE(testing::pump_until([&] { return ask(app, "winfo exists .help1") == "1"; }));
+  EXPECT_EQ(ask(app, "wm title .help1"), "操作方法");
+  EXPECT_NE(ask(app, ".help1.st.text get 1.0 1.end"), "");
+
   // The close request asks; "no" leaves everything as it was.
   const std::string dialog = ".__tk__messagebox";
   for (const char* answer : {"no", "yes"}) {
@@ -178,7 +184,7 @@ TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
     if (std::string(answer) == "no") {
       ASSERT_TRUE(testing::pump_until([&] { return ask(app, "winfo exists " + dialog) == "0"; }));
       EXPECT_EQ(ask(app, "winfo ismapped ."), "1");
-      EXPECT_EQ(ask(app, "llength [winfo children .]"), "14");
+      EXPECT_EQ(ask(app, "llength [winfo children .]"), "15");
     }
   }
   const testing::program_end end = program.wait(std::chrono::seconds(20));

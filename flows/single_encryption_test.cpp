@@ -100,7 +100,9 @@ TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
     if (c.written) {
       EXPECT_EQ(folder.read(ge[0]), c.bytes);
       EXPECT_EQ(an[0].substr(3), ge[0].substr(3));
-      if (c.bytes.empty()) EXPECT_EQ(folder.read(an[0]), "0");
+      if (c.bytes.empty()) {
+        EXPECT_EQ(folder.read(an[0]), "0");
+      }
     }
   }
   EXPECT_TRUE(background_errors().empty());

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and starts the installed launcher
+# twice for a fresh user: the first start fills the user's conf/ and makes the
+# key; the second finds both and changes neither.
+set -euo pipefail
+build=$1
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "no display: skipped"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+export HOME="$work/home" XDG_DATA_HOME=
+mkdir -p "$HOME"
+user_dir="$HOME/.local/share/tessaly"
+
+# Starts the launcher, waits until the key file exists, then ends the program.
+start_until_key() {
+  "$work/prefix/bin/tessaly" &
+  local pid=$!
+  for _ in $(seq 1 200); do
+    [[ -s "$user_dir/conf/tt.hed" ]] && break
+    sleep 0.05
+  done
+  sleep 0.3
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+start_until_key
+for f in favicon.ico sreadme.txt stexteditor.txt; do
+  cmp "$work/prefix/share/tessaly/conf/$f" "$user_dir/conf/$f"
+done
+key=$(cat "$user_dir/conf/tt.hed")
+[[ "$key" =~ ^[0-9]{14}$ ]] || { echo "bad key: $key"; exit 1; }
+
+echo "my own notes" > "$user_dir/conf/sreadme.txt"
+sleep 1
+start_until_key
+[[ "$(cat "$user_dir/conf/tt.hed")" == "$key" ]] || { echo "key changed"; exit 1; }
+[[ "$(cat "$user_dir/conf/sreadme.txt")" == "my own notes" ]] || { echo "help text replaced"; exit 1; }
+grep -q '^Exec=tessaly$' "$work/prefix/share/applications/tessaly.desktop"
+[[ -f "$work/prefix/share/icons/hicolor/256x256/apps/tessaly.png" ]]
+echo "install and launch: ok"
