@@ -2,6 +2,7 @@
 // on files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -37,76 +38,103 @@ std::string file_starting(const temp_folder& dir, const std::string& prefix) {
   return {};
 }
 
+// Documents from a word processor and one of three paragraphs, the middle
+// one empty, in `dir`.
+strings sample_documents(const temp_folder& dir) {
+  strings inputs = {dir.write("mixed.docx", fixture("mixed.docx")),
+                    dir.write("japanese.docx", fixture("japanese.docx")),
+                    dir.write("only_table.docx", fixture("only_table.docx")),
+                    dir.file("abcd.docx")};
+  EXPECT_EQ(write_paragraphs(inputs.back(), {"ab", "", "cd"}), word_write_status::ok);
+  return inputs;
+}
+
+struct round_trip {
+  strings encrypted;  // the an_ document of each input
+  strings decrypted;  // the fu_ document of each an_ document
+};
+
+// Encrypts `inputs` and decrypts the an_ documents with tessaly-cli,
+// checking each step's report and what the an_ and ge_ files hold.
+round_trip encrypt_and_decrypt(const temp_folder& keys, const temp_folder& dir,
+                               const strings& inputs, bool single) {
+  round_trip trip;
+  strings args = {"encrypt"};
+  if (single) args.push_back("--single");
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  const cli_run enc = run_cli(keys, args);
+  EXPECT_EQ(enc.status, 0) << enc.err;
+  if (enc.lines.size() != inputs.size()) {
+    ADD_FAILURE() << "encrypt reported " << enc.lines.size() << " lines";
+    return trip;
+  }
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const strings f = fields(enc.lines[i]);
+    if (f.size() != 3u || f[0] != "ok") {
+      ADD_FAILURE() << enc.lines[i];
+      return trip;
+    }
+    const std::string stem = std::filesystem::path(inputs[i]).stem();
+    EXPECT_EQ(f[2].rfind(dir.file("an_" + stem + "_"), 0), 0u) << f[2];
+    // The copy carries the same timestamp and the input's bytes.
+    const std::string ge = dir.file("ge_" + f[2].substr(dir.file("an_").size()));
+    EXPECT_EQ(read_bytes(ge), read_bytes(inputs[i]));
+    // One paragraph for each: empty where the input's is, else 1001 digits.
+    const paragraph_list original = paragraphs_of(inputs[i]);
+    const paragraph_list digits = paragraphs_of(f[2]);
+    EXPECT_EQ(digits.size(), original.size());
+    for (std::size_t p = 0; p < std::min(original.size(), digits.size()); ++p) {
+      if (original[p].empty()) {
+        EXPECT_EQ(digits[p], "");
+      } else {
+        EXPECT_TRUE(std::regex_match(digits[p], std::regex("[0-9]{1001}"))) << digits[p];
+      }
+    }
+    trip.encrypted.push_back(f[2]);
+  }
+
+  args = {"decrypt"};
+  args.insert(args.end(), trip.encrypted.begin(), trip.encrypted.end());
+  const cli_run dec = run_cli(keys, args);
+  EXPECT_EQ(dec.status, 0) << dec.err;
+  for (const std::string& line : dec.lines) {
+    const strings f = fields(line);
+    if (f.size() == 3u && f[0] == "ok") trip.decrypted.push_back(f[2]);
+  }
+  EXPECT_EQ(trip.decrypted.size(), inputs.size());
+  return trip;
+}
+
 TEST(CliWord, DocumentsThereAndBackWithEmptyParagraphsTabsAndBreaksInPlace) {
   for (bool single : {false, true}) {
     SCOPED_TRACE(single ? "--single" : "batch");
     temp_folder keys, dir;
-    strings inputs = {dir.write("mixed.docx", fixture("mixed.docx")),
-                      dir.write("japanese.docx", fixture("japanese.docx")),
-                      dir.write("only_table.docx", fixture("only_table.docx")),
-                      dir.file("abcd.docx")};
-    ASSERT_EQ(write_paragraphs(inputs.back(), {"ab", "", "cd"}), word_write_status::ok);
-
-    strings args = {"encrypt"};
-    if (single) args.push_back("--single");
-    args.insert(args.end(), inputs.begin(), inputs.end());
-    const cli_run enc = run_cli(keys, args);
-    ASSERT_EQ(enc.status, 0) << enc.err;
-    ASSERT_EQ(enc.lines.size(), inputs.size());
-
-    strings encrypted, decrypted;
+    const strings inputs = sample_documents(dir);
+    const round_trip trip = encrypt_and_decrypt(keys, dir, inputs, single);
+    ASSERT_EQ(trip.decrypted.size(), inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const strings f = fields(enc.lines[i]);
-      ASSERT_EQ(f.size(), 3u) << enc.lines[i];
-      ASSERT_EQ(f[0], "ok");
-      const std::string stem = std::filesystem::path(inputs[i]).stem();
-      ASSERT_EQ(f[2].rfind(dir.file("an_" + stem + "_"), 0), 0u) << f[2];
-      // The copy carries the same timestamp and the input's bytes.
-      const std::string ge = dir.file("ge_" + f[2].substr(dir.file("an_").size()));
-      EXPECT_EQ(read_bytes(ge), read_bytes(inputs[i]));
-      // One paragraph for each: empty where the input's is, else 1001 digits.
-      const paragraph_list original = paragraphs_of(inputs[i]);
-      const paragraph_list digits = paragraphs_of(f[2]);
-      ASSERT_EQ(digits.size(), original.size());
-      for (std::size_t p = 0; p < original.size(); ++p) {
-        if (original[p].empty()) {
-          EXPECT_EQ(digits[p], "");
-        } else {
-          EXPECT_TRUE(std::regex_match(digits[p], std::regex("[0-9]{1001}"))) << digits[p];
-        }
-      }
-      encrypted.push_back(f[2]);
-    }
-
-    args = {"decrypt"};
-    args.insert(args.end(), encrypted.begin(), encrypted.end());
-    const cli_run dec = run_cli(keys, args);
-    ASSERT_EQ(dec.status, 0) << dec.err;
-    ASSERT_EQ(dec.lines.size(), inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const strings f = fields(dec.lines[i]);
-      ASSERT_EQ(f.size(), 3u) << dec.lines[i];
-      EXPECT_EQ(paragraphs_of(f[2]), paragraphs_of(inputs[i])) << inputs[i];
-      decrypted.push_back(f[2]);
+      EXPECT_EQ(paragraphs_of(trip.decrypted[i]), paragraphs_of(inputs[i])) << inputs[i];
     }
     EXPECT_EQ(dir.names().size(), 4 * inputs.size());  // input, an_, ge_, fu_
-
-    // The written documents open in a real word processor with their text.
-    if (single || !word_test::office_installed()) continue;
-    strings written = encrypted;
-    written.insert(written.end(), decrypted.begin(), decrypted.end());
-    const auto texts = word_test::office_texts(written, dir.path());
-    for (const std::string& w : written) {
-      SCOPED_TRACE(w);
-      ASSERT_TRUE(texts.count(w));
-      EXPECT_EQ(texts.at(w), word_test::office_text_of(paragraphs_of(w)));
-    }
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      EXPECT_EQ(texts.at(decrypted[i]), word_test::office_text_of(paragraphs_of(inputs[i])));
-    }
   }
-  if (!word_test::office_installed()) {
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed: the written documents were not opened";
+}
+
+TEST(CliWord, WrittenDocumentsOpenInLibreOffice) {
+  if (!word_test::office_installed()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  temp_folder keys, dir;
+  const strings inputs = sample_documents(dir);
+  const round_trip trip = encrypt_and_decrypt(keys, dir, inputs, false);
+  ASSERT_EQ(trip.decrypted.size(), inputs.size());
+  strings written = trip.encrypted;
+  written.insert(written.end(), trip.decrypted.begin(), trip.decrypted.end());
+  const auto texts = word_test::office_texts(written, dir.path());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i]);
+    ASSERT_TRUE(texts.count(trip.encrypted[i]));
+    ASSERT_TRUE(texts.count(trip.decrypted[i]));
+    EXPECT_EQ(texts.at(trip.encrypted[i]),
+              word_test::office_text_of(paragraphs_of(trip.encrypted[i])));
+    EXPECT_EQ(texts.at(trip.decrypted[i]), word_test::office_text_of(paragraphs_of(inputs[i])));
   }
 }
 

@@ -27,21 +27,15 @@ enum class zip_step { opening, reading };
 
 // The one place where libzip's error codes become read outcomes.
 word_read_status status_of_zip_error(int code, zip_step step) {
+  if (step == zip_step::reading) return word_read_status::damaged;
   switch (code) {
     case ZIP_ER_NOENT:
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-      return step == zip_step::opening ? word_read_status::cannot_open
-                                       : word_read_status::damaged;
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-    case ZIP_ER_MULTIDISK:
-      return step == zip_step::opening ? word_read_status::not_a_package
-                                       : word_read_status::damaged;
-    default:
-      return step == zip_step::opening ? word_read_status::not_a_package
-                                       : word_read_status::damaged;
+      return word_read_status::cannot_open;
+    default:  // no archive, an inconsistent one, several disks
+      return word_read_status::not_a_package;
   }
 }
 

@@ -155,6 +155,21 @@ TEST(WordReader, MatchesElementsByNamespaceNotByPrefix) {
   EXPECT_EQ(packaged.paragraphs, paragraph_list{"one\t"});
 }
 
+TEST(WordReader, ReadsPartsInUtf16) {
+  const std::u16string xml =
+      u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+      u"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      u"<w:body><w:p><w:r><w:t>\u4F1A\u8B70 \U0001F600</w:t></w:r></w:p></w:body></w:document>";
+  std::string little_endian;
+  for (char16_t unit : xml) {
+    little_endian += static_cast<char>(unit & 0xFF);
+    little_endian += static_cast<char>(unit >> 8);
+  }
+  const word_read_result result = read_paragraphs_from_package(wt::minimal_package(little_endian));
+  ASSERT_EQ(result.status, status::ok);
+  EXPECT_EQ(result.paragraphs, paragraph_list{"会議 😀"});
+}
+
 TEST(WordReader, RefusesMainPartsThatAreNotPlainWellFormedDocuments) {
   struct Case {
     const char* what;
@@ -175,6 +190,10 @@ TEST(WordReader, RefusesMainPartsThatAreNotPlainWellFormedDocuments) {
        "<w:body><w:p><w:r><w:t>&x;</w:t></w:r></w:p></w:body></w:document>",
        status::unparsable},
       {"billion laughs", wt::billion_laughs_main_part(), status::unparsable},
+      {"bytes that are not UTF-8", wt::main_part_xml("<w:p><w:r><w:t>\xFF\xFE</w:t></w:r></w:p>"),
+       status::unparsable},
+      {"a character that XML does not allow",
+       wt::main_part_xml("<w:p><w:r><w:t>&#1;</w:t></w:r></w:p>"), status::unparsable},
       {"root of another namespace",
        "<document xmlns=\"urn:other\"><body><p><r><t>x</t></r></p></body></document>",
        status::not_a_document},
@@ -212,6 +231,10 @@ TEST(WordReader, FindsTheMainPartThroughRelationshipsAndContentTypes) {
              "\"/></Types>"},
         {"_rels/.rels", rels("doc.body")},
         {"doc.body", xml}}},
+      {"an ampersand in the target",
+       {{"[Content_Types].xml", wt::content_types("a&amp;b.xml", wt::main_content_type)},
+        {"_rels/.rels", rels("a&amp;b.xml")},
+        {"a&b.xml", xml}}},
       {"other relationships first, entries in another order",
        {{"doc/main.xml", xml},
         {"_rels/.rels",
@@ -298,7 +321,13 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
       {"macro-enabled template",
        with_type("application/vnd.ms-word.template.macroEnabledTemplate.main+xml"),
        status::not_a_document},
-      {"main part without content type", with_type("application/xml").replace(0, 0, ""),
+      {"main part of a general content type", with_type("application/xml"),
+       status::not_a_document},
+      {"main part without content type",
+       with_part("[Content_Types].xml",
+                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                 "<Default Extension=\"rels\" ContentType=\"application/"
+                 "vnd.openxmlformats-package.relationships+xml\"/></Types>"),
        status::not_a_document},
       {"unparsable main part", with_part("word/document.xml", "<w:document"), status::unparsable},
       {"unparsable content types", with_part("[Content_Types].xml", "<Types"), status::unparsable},

@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -111,7 +112,8 @@ inline std::string main_part_xml(std::string_view body) {
 
 // --- Hand-written archives -------------------------------------------------
 
-inline std::uint32_t crc32_of(std::string_view bytes) {
+// CRC-32 as ZIP uses it; continue a running value by passing it back.
+inline std::uint32_t crc32_of(std::string_view bytes, std::uint32_t running = 0) {
   static const auto table = [] {
     std::array<std::uint32_t, 256> t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -121,7 +123,7 @@ inline std::uint32_t crc32_of(std::string_view bytes) {
     }
     return t;
   }();
-  std::uint32_t c = 0xFFFFFFFFu;
+  std::uint32_t c = running ^ 0xFFFFFFFFu;
   for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
@@ -252,10 +254,18 @@ inline std::string zip_bomb_package(std::uint64_t inflated_size, std::uint32_t d
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
       "<w:body><w:p><w:r><w:t>";
   const std::string suffix = "</w:t></w:r></w:p></w:body></w:document>";
-  // The checksum only where the part is small enough to be read whole.
+  // The true checksum where the part is within the reader's bound (a part
+  // past it is refused before its end, so its checksum is never looked at).
   std::uint32_t crc = 0;
-  if (inflated_size <= (1u << 20)) {
-    crc = crc32_of(prefix + std::string(inflated_size - prefix.size() - suffix.size(), 'a') + suffix);
+  if (inflated_size <= (std::uint64_t{64} << 20)) {
+    crc = crc32_of(prefix);
+    const std::string fill(64 * 1024, 'a');
+    for (std::uint64_t left = inflated_size - prefix.size() - suffix.size(); left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, fill.size()));
+      crc = crc32_of(std::string_view(fill).substr(0, n), crc);
+      left -= n;
+    }
+    crc = crc32_of(suffix, crc);
   }
   return raw_zip({
       stored("[Content_Types].xml", content_types("word/document.xml", main_content_type)),

@@ -157,15 +157,19 @@ TEST_F(WordWriter, ReplacesAFileWholeOrReportsTheFailure) {
 TEST_F(WordWriter, WrittenDocumentsOpenInLibreOffice) {
   if (!wt::office_installed()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   std::vector<std::string> documents;
-  for (std::size_t i = 1; i < sample_lists().size(); ++i) {  // LibreOffice writes no text file for none
+  for (std::size_t i = 0; i < sample_lists().size(); ++i) {
     documents.push_back(path("sample" + std::to_string(i) + ".docx"));
     ASSERT_EQ(write_paragraphs(documents.back(), sample_lists()[i]), word_write_status::ok);
   }
   const auto texts = wt::office_texts(documents, folder_);
-  for (std::size_t i = 1; i < sample_lists().size(); ++i) {
-    SCOPED_TRACE(documents[i - 1]);
-    ASSERT_TRUE(texts.count(documents[i - 1]));
-    EXPECT_EQ(texts.at(documents[i - 1]), wt::office_text_of(sample_lists()[i]));
+  for (std::size_t i = 0; i < sample_lists().size(); ++i) {
+    SCOPED_TRACE(documents[i]);
+    ASSERT_TRUE(texts.count(documents[i]));
+    // A document without paragraphs shows as one empty paragraph.
+    const std::string expected = sample_lists()[i].empty()
+                                     ? wt::office_text_of({""})
+                                     : wt::office_text_of(sample_lists()[i]);
+    EXPECT_EQ(texts.at(documents[i]), expected);
   }
 }
 
