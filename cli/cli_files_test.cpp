@@ -1,9 +1,6 @@
 // tessaly-cli encrypt and decrypt, run as the real program on files in a
 // temporary folder.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <regex>
@@ -11,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/cli_runner.h"
 #include "tests/core/temp_folder.h"
-
-extern char** environ;
 
 namespace tessaly {
 namespace {
@@ -22,46 +18,8 @@ using testing::read_bytes;
 using testing::temp_folder;
 using strings = std::vector<std::string>;
 
-struct run_result {
-  int status = -1;
-  strings lines;  // stdout, split at LF
-  std::string err;
-};
-
-// Runs tessaly-cli with its own key file and `args`, each word passed as it
-// is. The C.UTF-8 locale makes the system code page UTF-8.
-run_result run_cli(const temp_folder& keys, const strings& args) {
-  const std::string out_path = keys.file("stdout"), err_path = keys.file("stderr");
-  strings words = {TESSALY_CLI_PATH, "--key-file", keys.file("tt.hed")};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::string locale = "LC_ALL=C.UTF-8";
-  std::vector<char*> envp;
-  for (char** e = environ; *e; ++e) {
-    if (std::string_view(*e).substr(0, 7) != "LC_ALL=") envp.push_back(*e);
-  }
-  envp.push_back(locale.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  run_result result;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::istringstream out(read_bytes(out_path));
-  for (std::string line; std::getline(out, line);) result.lines.push_back(line);
-  result.err = read_bytes(err_path);
-  return result;
-}
+using run_result = testing::cli_run;
+using testing::run_cli;
 
 strings fields(const std::string& line) {
   strings parts;
