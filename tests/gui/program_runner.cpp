@@ -1,5 +1,7 @@
 #include "tests/gui/program_runner.h"
 
+#include "tests/gui/gui_harness.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -101,6 +103,9 @@ program_end program::wait(std::chrono::milliseconds timeout) {
       pid_ = -1;
       break;
     }
+    // Keep this process's own Tk going meanwhile: a request sent to the
+    // program with "send -async" may still wait in the X output buffer.
+    pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ssize_t n;
