@@ -10,6 +10,7 @@
 #include "app/start_up.h"
 #include "app/tcl_layer.h"
 #include "app/ui_font.h"
+#include "flows/flow_entries.h"
 
 int main(int, char** argv) {
   Tcl_FindExecutable(argv[0]);
@@ -29,6 +30,9 @@ int main(int, char** argv) {
     return 1;
   }
   Tk_MainLoop();
+  // However the main window went, running file flows finish their files
+  // before the process ends, so that no output is cut off.
+  tessaly::wait_for_running_flows();
   Tcl_DeleteInterp(interp);
   return 0;
 }
