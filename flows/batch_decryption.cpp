@@ -8,6 +8,7 @@
 
 #include "documents/paths.h"
 #include "flows/background_run.h"
+#include "flows/batch_selection.h"
 #include "flows/input_chooser.h"
 #include "flows/file_routines.h"
 #include "flows/flow_entries.h"
@@ -17,8 +18,6 @@
 
 namespace tessaly {
 namespace {
-
-constexpr std::size_t max_files = 10;
 
 // An an file by its name: a source stem in its stem, and a suffix of one of
 // the three kinds (an an file always has one).
@@ -96,31 +95,24 @@ void button_f_clicked(status_window& window, const std::shared_ptr<flow_run>& ru
 
 void mdmain(Tcl_Interp* interp, const std::string& tt) {
   assert(tcl::on_ui_thread());
-  std::optional<key_parameters> key = make_key_parameters(tt);
-  if (!key) return;
-  auto run = std::make_shared<flow_run>();
-  run->key = *key;
+  std::shared_ptr<flow_run> run = new_flow_run(tt);
+  if (!run) return;
   run->file = choose_input_files(interp, selection::multiple);
   auto window = open_status_window(interp, panels::decryption_title);
   run->window = window->mailbox();
-  bool refused = true;
-  if (run->file.empty()) {
-    window->apply(panels::cancelled_panel());
-  } else if (run->file.size() > max_files) {
-    window->apply(panels::file_count_panel());
-  } else if (run->file.size() == 1) {
+  bool refused = refuse_batch_selection(*window, run->file.size());
+  if (!refused && run->file.size() == 1) {
     path_parts parts = split_input_path(run->file.front());
-    if (!names_an_file(parts)) {
-      window->apply(panels::not_an_file_panel());
-    } else {
+    if (names_an_file(parts)) {
       window->apply({panels::blank_line(panels::blank1), panels::file_name_line(parts.stem),
                      panels::type_line(parts.suffix)});
-      refused = false;
+    } else {
+      window->apply(panels::not_an_file_panel());
+      refused = true;
     }
-  } else {
+  } else if (!refused) {
     window->apply({panels::tall_blank_line(panels::blank1),
                    panels::decryption_count_line(run->file.size())});
-    refused = false;
   }
   if (!refused) {
     std::weak_ptr<status_window> weak = window;

@@ -7,6 +7,7 @@
 
 #include "documents/paths.h"
 #include "flows/background_run.h"
+#include "flows/batch_selection.h"
 #include "flows/input_chooser.h"
 #include "flows/file_routines.h"
 #include "flows/flow_entries.h"
@@ -16,8 +17,6 @@
 
 namespace tessaly {
 namespace {
-
-constexpr std::size_t max_files = 10;
 
 // Encrypts one file; any failure sets ppp. A file of no document kind is
 // refused: writing only its copy would report a failure as success.
@@ -63,18 +62,12 @@ void button_a_clicked(status_window& window, const std::shared_ptr<flow_run>& ru
 
 void memain(Tcl_Interp* interp, const std::string& tt) {
   assert(tcl::on_ui_thread());
-  std::optional<key_parameters> key = make_key_parameters(tt);
-  if (!key) return;
-  auto run = std::make_shared<flow_run>();
-  run->key = *key;
+  std::shared_ptr<flow_run> run = new_flow_run(tt);
+  if (!run) return;
   run->file = choose_input_files(interp, selection::multiple);
   auto window = open_status_window(interp, panels::encryption_title);
   run->window = window->mailbox();
-  if (run->file.empty()) {
-    window->apply(panels::cancelled_panel());
-  } else if (run->file.size() > max_files) {
-    window->apply(panels::file_count_panel());
-  } else {
+  if (!refuse_batch_selection(*window, run->file.size())) {
     window->apply({panels::tall_blank_line(panels::blank1),
                    panels::encryption_count_line(run->file.size())});
     std::weak_ptr<status_window> weak = window;

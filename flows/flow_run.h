@@ -31,4 +31,9 @@ struct flow_run {
   std::string dt_now;  // run timestamp of its outputs
 };
 
+// The opening of every file flow: the key parameters from the key string and
+// a fresh run record. Nothing when the key parameters cannot be made; the
+// flow then does not open.
+std::shared_ptr<flow_run> new_flow_run(const std::string& tt);
+
 }  // namespace tessaly

@@ -77,10 +77,8 @@ void button_a_clicked(status_window& window, const std::shared_ptr<flow_run>& ru
 
 void emain(Tcl_Interp* interp, const std::string& tt) {
   assert(tcl::on_ui_thread());
-  std::optional<key_parameters> key = make_key_parameters(tt);
-  if (!key) return;
-  auto run = std::make_shared<flow_run>();
-  run->key = *key;
+  std::shared_ptr<flow_run> run = new_flow_run(tt);
+  if (!run) return;
   run->file = choose_input_files(interp, selection::single);
   // The outputs carry the time of the choice, however long the user waits.
   run->dt_now = run_timestamp();
