@@ -53,6 +53,6 @@ echo "key made: $key"
 
 echo "== apt-get remove and purge keep the user's key"
 apt-get remove -y -q tessaly >/dev/null
-apt-get purge -y -q tessaly >/dev/null
+dpkg --purge tessaly >/dev/null
 [[ ! -e /usr/bin/tessaly && "$(cat "$key")" == "$saved_key" ]]
 echo "package check: passed"
