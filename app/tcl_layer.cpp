@@ -1,13 +1,16 @@
 #include "app/tcl_layer.h"
 
-#include <cassert>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 namespace tessaly::tcl {
 namespace {
 
-Tcl_ThreadId g_ui_thread = nullptr;
+// Set once at start-up, read by any thread that checks where it runs.
+std::atomic<Tcl_ThreadId> g_ui_thread = nullptr;
 
 Tcl_Encoding utf8_encoding() {
   // Tcl's "utf-8" encoding maps between standard UTF-8 (NUL as one byte,
@@ -63,7 +66,7 @@ obj list(const std::vector<obj>& items) {
 obj list(std::initializer_list<obj> items) { return list(std::vector<obj>(items)); }
 
 obj call_obj(Tcl_Interp* interp, const std::vector<obj>& words, int* code) {
-  assert(on_ui_thread());
+  require_ui_thread();
   std::vector<Tcl_Obj*> objv;
   objv.reserve(words.size());
   for (const obj& w : words) objv.push_back(w.get());
@@ -115,13 +118,23 @@ void delete_handler(ClientData data) { delete static_cast<handler*>(data); }
 }  // namespace
 
 void create_command(Tcl_Interp* interp, const std::string& name, handler h) {
-  assert(on_ui_thread());
+  require_ui_thread();
   auto* owned = new handler(std::move(h));
   Tcl_CreateObjCommand(interp, name.c_str(), trampoline, owned, delete_handler);
 }
 
 void remember_ui_thread() { g_ui_thread = Tcl_GetCurrentThread(); }
 Tcl_ThreadId ui_thread() { return g_ui_thread; }
-bool on_ui_thread() { return g_ui_thread == nullptr || Tcl_GetCurrentThread() == g_ui_thread; }
+bool on_ui_thread() {
+  const Tcl_ThreadId ui = g_ui_thread;
+  return ui != nullptr && Tcl_GetCurrentThread() == ui;
+}
+
+void require_ui_thread(std::source_location where) {
+  if (on_ui_thread()) return;
+  std::fprintf(stderr, "tessaly: %s:%u: %s called off the UI thread\n", where.file_name(),
+               static_cast<unsigned>(where.line()), where.function_name());
+  std::abort();
+}
 
 }  // namespace tessaly::tcl

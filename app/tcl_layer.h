@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,14 @@ std::string to_utf8(Tcl_Obj* o);
 Tcl_Obj* new_string(std::string_view utf8);  // refcount 0
 
 // The UI thread is the one that called remember_ui_thread (start-up).
+// on_ui_thread is false on every thread until then.
 void remember_ui_thread();
 Tcl_ThreadId ui_thread();
 bool on_ui_thread();
+
+// Ends the program with a message naming the caller when it is not on the UI
+// thread. On in every build, NDEBUG or not: a worker that touched Tcl would
+// corrupt the interpreter without a trace.
+void require_ui_thread(std::source_location where = std::source_location::current());
 
 }  // namespace tessaly::tcl

@@ -3,7 +3,6 @@
 // that cannot be read or written stops the run with an error panel.
 // mdmain and button_f_clicked run on the UI thread, win_info, _18d and
 // ferror on the run's worker.
-#include <cassert>
 #include <memory>
 
 #include "documents/paths.h"
@@ -94,7 +93,7 @@ void button_f_clicked(status_window& window, const std::shared_ptr<flow_run>& ru
 }  // namespace
 
 void mdmain(Tcl_Interp* interp, const std::string& tt) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   std::shared_ptr<flow_run> run = new_flow_run(tt);
   if (!run) return;
   run->file = choose_input_files(interp, selection::multiple);

@@ -2,7 +2,6 @@
 // its input with its "ge_" copy; files that fail are skipped and the run ends
 // with "正常終了" or "一部エラー". memain and button_a_clicked run on the UI
 // thread, win_info and _18e on the run's worker.
-#include <cassert>
 #include <memory>
 
 #include "documents/paths.h"
@@ -61,7 +60,7 @@ void button_a_clicked(status_window& window, const std::shared_ptr<flow_run>& ru
 }  // namespace
 
 void memain(Tcl_Interp* interp, const std::string& tt) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   std::shared_ptr<flow_run> run = new_flow_run(tt);
   if (!run) return;
   run->file = choose_input_files(interp, selection::multiple);

@@ -1,6 +1,5 @@
 #include "flows/input_chooser.h"
 
-#include <cassert>
 
 #include "app/config_files.h"
 #include "app/tcl_layer.h"
@@ -8,7 +7,7 @@
 namespace tessaly {
 
 std::vector<std::string> choose_input_files(Tcl_Interp* interp, selection how) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   std::string folder = read_initial_folder("./conf/dpath.hed");
   tcl::obj patterns = tcl::list({".csv", ".txt", ".docx"});
   std::vector<tcl::obj> words{"tk_getOpenFile", "-parent", ".", "-filetypes",

@@ -3,7 +3,6 @@
 // form into the working directory. Everything runs on the UI thread.
 #include "flows/keyboard_flow.h"
 
-#include <cassert>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -96,7 +95,7 @@ name_check check_typed_name(const std::string& name) {
 
 void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window,
         const std::string& filename, const std::string& txt) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   // The text area always ends with one line feed after the typed text; it
   // belongs to the text from here on (written, counted and encoded).
   std::string text = tcl::call(interp, {txt, "get", "1.0", "end"}).text;
@@ -140,7 +139,7 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
 }
 
 void temain(Tcl_Interp* interp, const std::string& tt) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   std::optional<key_parameters> key = make_key_parameters(tt);
   if (!key) return;
   auto run = std::make_shared<keyboard_run>();

@@ -1,6 +1,5 @@
 #include "flows/status_window.h"
 
-#include <cassert>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -47,7 +46,7 @@ void status_window::pack_line(const display_change& change, const char* side) {
 }
 
 void status_window::apply(const display_change& change) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   if (!alive_) return;
   switch (change.op) {
     case display_op::line_top:
@@ -99,7 +98,7 @@ void status_window::add_run_button(const std::string& element, const std::string
 }
 
 std::shared_ptr<status_window> open_status_window(Tcl_Interp* interp, const std::string& title) {
-  assert(tcl::on_ui_thread());
+  tcl::require_ui_thread();
   std::string path = fresh_toplevel_path("status");
   auto window = std::make_shared<status_window>(interp, path);
   if (!tcl::call(interp, {"toplevel", path}).ok()) {
