@@ -24,7 +24,7 @@ TEST(StartUp, CentresWithTruncationTowardZero) {
   for (const case_& c : {case_{1280, 1024, 290, 262}, case_{999, 601, 149, 50},
                          case_{600, 400, -50, -50}, case_{599, 499, -50, 0}, case_{700, 500, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height));
-    const window_position at = centred(c.screen_width, c.screen_height, 700, 500);
+    const window_position at = centred(c.screen_width, c.screen_height, {700, 500});
     EXPECT_EQ(at.x, c.x);
     EXPECT_EQ(at.y, c.y);
   }
@@ -150,17 +150,20 @@ TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
 
   const int screen_width = std::stoi(ask(app, "winfo screenwidth ."));
   const int screen_height = std::stoi(ask(app, "winfo screenheight ."));
-  const window_position at = centred(screen_width, screen_height, 700, 500);
+  // The harness took the same display's scale factor as the program.
+  const window_size size = scaled(main_window_size);
   EXPECT_EQ(ask(app, "wm geometry ."),
-            "700x500+" + std::to_string(at.x) + "+" + std::to_string(at.y));
+            geometry_text(size, centred(screen_width, screen_height, size)));
   EXPECT_EQ(ask(app, "wm title ."), "Tessaly");
   EXPECT_EQ(ask(app, ". cget -background"), "gray");
   EXPECT_EQ(ask(app, "wm resizable ."), "0 0");
   EXPECT_EQ(ask(app, "llength [winfo children .]"), "14");
-  // The default icon's photos, beside Tk's own icons.
-  EXPECT_EQ(ask(app, "lsort -integer [lmap i [lsearch -all -inline -not [image names] ::tk::*]"
-                     " {image width $i}]"),
-            "16 32 48 256");
+  // The default icon's photos, beside Tk's own icons; they are made once
+  // the window has shown.
+  const std::string icon_widths =
+      "lsort -integer [lmap i [lsearch -all -inline -not [image names] ::tk::*] {image width $i}]";
+  EXPECT_TRUE(testing::pump_until([&] { return ask(app, icon_widths) == "16 32 48 256"; }))
+      << ask(app, icon_widths);
 
   // A help viewer is open when the user ends the program; it goes too.
   post(app, ".btn6 invoke");
