@@ -35,7 +35,11 @@ printf 'wm geometry . %dx%d\n' "$width" "$height" >"$work/bare.tcl"
 summary() {  # label, then one figure per line on stdin
   sort -n | awk -v label="$1" '{ v[NR] = $1 }
     END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-          printf "%-20s runs %d  min %.1f ms  median %.1f ms  max %.1f ms\n", label, NR, v[1], m, v[NR] }'
+          printf "%-34s runs %d  min %.1f ms  median %.1f ms  max %.1f ms\n", label, NR, v[1], m, v[NR] }'
+}
+both() {  # label, file of "wall cpu" lines
+  cut -d' ' -f1 <"$2" | summary "$1, until mapped"
+  cut -d' ' -f2 <"$2" | summary "$1, processor time"
 }
 
 : >"$work/tessaly.txt"
@@ -47,6 +51,6 @@ for ((i = 0; i < runs; i++)); do
   "$work/map_watch" "$width" "$height" wish "$work/bare.tcl" >>"$work/wish.txt"
   "$work/map_watch" "$width" "$height" wish "$root/bench/startup_reference.tcl" >>"$work/reference.txt"
 done
-summary tessaly <"$work/tessaly.txt"
-summary "bare wish" <"$work/wish.txt"
-summary "wish, same widgets" <"$work/reference.txt"
+both tessaly "$work/tessaly.txt"
+both "bare wish" "$work/wish.txt"
+both "wish, same widgets" "$work/reference.txt"
