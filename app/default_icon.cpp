@@ -8,7 +8,6 @@
 #include <sstream>
 #include <variant>
 
-#include "app/icon_file.h"
 #include "app/tcl_layer.h"
 
 namespace tessaly {
@@ -65,18 +64,23 @@ std::string make_photo(Tcl_Interp* interp, const icon_image& image) {
 
 }  // namespace
 
-default_icon_result set_default_icon(Tcl_Interp* interp, const std::string& path) {
+default_icon read_default_icon(const std::string& path) {
   std::string bytes;
   int error = 0;
-  if (!read_bytes(path, bytes, error)) return {default_icon_outcome::cannot_read, error};
+  if (!read_bytes(path, bytes, error)) return {{default_icon_outcome::cannot_read, error}, {}};
   auto parsed = parse_icon_file(bytes);
   if (auto* failure = std::get_if<icon_failure>(&parsed)) {
-    return {*failure == icon_failure::not_an_icon ? default_icon_outcome::not_an_icon
-                                                  : default_icon_outcome::no_usable_image};
+    return {{*failure == icon_failure::not_an_icon ? default_icon_outcome::not_an_icon
+                                                   : default_icon_outcome::no_usable_image},
+            {}};
   }
+  return {{default_icon_outcome::set}, std::get<std::vector<icon_image>>(std::move(parsed))};
+}
+
+default_icon_result set_default_icon(Tcl_Interp* interp, const std::vector<icon_image>& images) {
   std::vector<tcl::obj> words{"wm", "iconphoto", ".", "-default"};
   std::vector<std::string> photos;
-  for (const icon_image& image : std::get<std::vector<icon_image>>(parsed)) {
+  for (const icon_image& image : images) {
     std::string name = make_photo(interp, image);
     if (name.empty()) continue;
     photos.push_back(name);

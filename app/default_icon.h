@@ -1,11 +1,14 @@
 // The application-wide default icon: read from a Windows icon file and set
 // with "wm iconphoto -default", which every toolkit platform accepts (X11
-// takes no .ico file of its own). UI thread only.
+// takes no .ico file of its own).
 #pragma once
 
 #include <tcl.h>
 
 #include <string>
+#include <vector>
+
+#include "app/icon_file.h"
 
 namespace tessaly {
 
@@ -21,10 +24,21 @@ struct default_icon_result {
   int system_error = 0;  // errno of a failed read
 };
 
-// Reads `path`, makes one photo image for each image of the icon file and
-// sets them all as the default icon of the program's windows. On any
-// failure nothing is set.
-default_icon_result set_default_icon(Tcl_Interp* interp, const std::string& path);
+// The images of an icon file, read and checked but not yet handed to Tk.
+struct default_icon {
+  default_icon_result result;     // outcome `set` when the file is usable
+  std::vector<icon_image> images;  // empty on failure
+};
+
+// Reads and parses `path`: cheap byte work, so that start-up can refuse an
+// unusable icon before any window shows and hand it to Tk afterwards. Any
+// thread.
+default_icon read_default_icon(const std::string& path);
+
+// Makes one photo image for each image and sets them all as the default
+// icon of the program's windows. When Tk takes none of them nothing is set
+// and the outcome is `no_usable_image`. UI thread only.
+default_icon_result set_default_icon(Tcl_Interp* interp, const std::vector<icon_image>& images);
 
 // One line naming the file and the reason, for stderr.
 std::string describe(const default_icon_result& result, const std::string& path);

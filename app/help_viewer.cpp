@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/display_scale.h"
 #include "app/tcl_layer.h"
 
 namespace tessaly {
@@ -59,9 +60,9 @@ int g_viewer_count = 0;  // names the viewer windows .help1, .help2, ...
 
 }  // namespace
 
-help_viewer manual_viewer() { return {"conf/sreadme.txt", "700x600+10+10", "操作方法"}; }
+help_viewer manual_viewer() { return {"conf/sreadme.txt", {700, 600}, {10, 10}, "操作方法"}; }
 help_viewer text_editor_viewer() {
-  return {"conf/stexteditor.txt", "800x600+10+10", "テキストエディタ使用上の注意"};
+  return {"conf/stexteditor.txt", {800, 600}, {10, 10}, "テキストエディタ使用上の注意"};
 }
 
 std::string help_text_from_bytes(const std::string& bytes) {
@@ -92,7 +93,7 @@ std::optional<std::string> open_help_viewer(Tcl_Interp* interp, const help_viewe
   const std::string bar = frame + ".vbar";
 
   tcl::call(interp, {"toplevel", window});
-  tcl::call(interp, {"wm", "geometry", window, viewer.geometry});
+  place_at(interp, window, viewer.size, viewer.at);
   tcl::call(interp, {"wm", "title", window, viewer.title});
   // The scrolled text: a frame holding the scroll bar at its right and the
   // text area. It asks for 800 characters by 600 lines, far more than the

@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "app/window_geometry.h"
+
 namespace tessaly {
 
 struct help_viewer {
   std::string path;      // the text file, relative to the working directory
-  std::string geometry;  // "WxH+X+Y"
+  window_size size;      // at 96 dpi, scaled when the viewer opens
+  window_position at;    // on the screen, likewise
   std::string title;
 };
 

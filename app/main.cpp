@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/display_scale.h"
 #include "app/start_up.h"
 #include "app/tcl_layer.h"
 #include "app/ui_font.h"
@@ -23,6 +24,8 @@ int main(int, char** argv) {
     return 1;
   }
   tessaly::tcl::remember_ui_thread();
+  // The density first: Tk sizes every font from it.
+  tessaly::take_display_scale(interp);
   tessaly::resolve_empty_font_family(interp);
 
   if (std::optional<std::string> failure = tessaly::start_up(interp)) {
@@ -34,5 +37,9 @@ int main(int, char** argv) {
   // before the process ends, so that no output is cut off.
   tessaly::wait_for_running_flows();
   Tcl_DeleteInterp(interp);
+  if (std::optional<std::string> failure = tessaly::late_start_up_failure()) {
+    std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
+    return 1;
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/config_files.h"
 #include "app/help_viewer.h"
 #include "app/tcl_layer.h"
+#include "app/window_geometry.h"
 #include "flows/flow_entries.h"
 
 namespace tessaly {
@@ -24,26 +25,29 @@ struct widget {
   int width;   // in characters of the widget's font; 0: natural size
   int height;  // in lines
   const char* anchor;   // nullptr: Tk's default (centre)
-  int x, y;
+  int x, y;  // at 96 dpi; placed scaled by the display's factor
   const char* command;  // nullptr for a label
+  // The size in pixels that Tk gives the widget at 96 dpi (0: the note
+  // lines, which keep their natural size at every density).
+  int design_width, design_height;
 };
 
 // In creation order: where two overlap, the later lies above.
 constexpr std::array<widget, 14> widgets{{
-    {"t1", kind::label, "※入力可能ファイル", 14, false, "white", "gray", 0, 0, nullptr, 370, 295, nullptr},
-    {"t2", kind::label, "・テキストファイル(.txt)", 14, false, "white", "gray", 0, 0, nullptr, 380, 320, nullptr},
-    {"t3", kind::label, "・CSVファイル(.csv)", 14, false, "white", "gray", 0, 0, nullptr, 380, 342, nullptr},
-    {"t4", kind::label, "・Word文書ファイル(.docx)", 14, false, "white", "gray", 0, 0, nullptr, 380, 364, nullptr},
-    {"s1", kind::label, "暗号化", 18, false, nullptr, "#e6e6fa", 23, 14, "nw", 30, 100, nullptr},
-    {"s2", kind::label, "復号化", 18, false, nullptr, "#ffe4b5", 23, 7, "nw", 360, 100, nullptr},
-    {"btn1", kind::button, "終了", 20, false, "black", "#d7eeff", 4, 1, nullptr, 600, 400, "click_exit"},
-    {"btn2", kind::button, "エラー内容を確認\n(1つのファイルを選ぶ)", 17, false, "black", "#ffff99", 20, 3, nullptr, 60, 240, "click_e1"},
-    {"btn3", kind::button, "ファイルを選ぶ", 17, false, "black", "#ffff99", 20, 3, nullptr, 60, 140, "click_e2"},
-    {"btn4", kind::button, "キーボードから入力", 17, false, "black", "#98fb98", 20, 3, nullptr, 60, 340, "click_e3"},
-    {"btn5", kind::button, "ファイルを選ぶ", 17, false, "black", "#ffeeff", 20, 3, nullptr, 390, 160, "click_d2"},
-    {"btn6", kind::button, "操作方法", 22, false, "black", "#ead9ef", 8, 1, nullptr, 30, 20, "click_manual"},
-    {"btn7", kind::button, "元データファイルの作成", 12, true, "black", "#ead9ef", 19, 2, nullptr, 194, 20, "click_texte"},
-    {"btn8", kind::button, "初期表示フォルダーの変更", 13, true, "black", "#ead9ef", 23, 2, nullptr, 420, 20, "click_dirpath"},
+    {"t1", kind::label, "※入力可能ファイル", 14, false, "white", "gray", 0, 0, nullptr, 370, 295, nullptr, 0, 0},
+    {"t2", kind::label, "・テキストファイル(.txt)", 14, false, "white", "gray", 0, 0, nullptr, 380, 320, nullptr, 0, 0},
+    {"t3", kind::label, "・CSVファイル(.csv)", 14, false, "white", "gray", 0, 0, nullptr, 380, 342, nullptr, 0, 0},
+    {"t4", kind::label, "・Word文書ファイル(.docx)", 14, false, "white", "gray", 0, 0, nullptr, 380, 364, nullptr, 0, 0},
+    {"s1", kind::label, "暗号化", 18, false, nullptr, "#e6e6fa", 23, 14, "nw", 30, 100, nullptr, 280, 354},
+    {"s2", kind::label, "復号化", 18, false, nullptr, "#ffe4b5", 23, 7, "nw", 360, 100, nullptr, 280, 179},
+    {"btn1", kind::button, "終了", 20, false, "black", "#d7eeff", 4, 1, nullptr, 600, 400, "click_exit", 80, 42},
+    {"btn2", kind::button, "エラー内容を確認\n(1つのファイルを選ぶ)", 17, false, "black", "#ffff99", 20, 3, nullptr, 60, 240, "click_e1", 248, 83},
+    {"btn3", kind::button, "ファイルを選ぶ", 17, false, "black", "#ffff99", 20, 3, nullptr, 60, 140, "click_e2", 248, 83},
+    {"btn4", kind::button, "キーボードから入力", 17, false, "black", "#98fb98", 20, 3, nullptr, 60, 340, "click_e3", 248, 83},
+    {"btn5", kind::button, "ファイルを選ぶ", 17, false, "black", "#ffeeff", 20, 3, nullptr, 390, 160, "click_d2", 248, 83},
+    {"btn6", kind::button, "操作方法", 22, false, "black", "#ead9ef", 8, 1, nullptr, 30, 20, "click_manual", 148, 44},
+    {"btn7", kind::button, "元データファイルの作成", 12, true, "black", "#ead9ef", 19, 2, nullptr, 194, 20, "click_texte", 199, 48},
+    {"btn8", kind::button, "初期表示フォルダーの変更", 13, true, "black", "#ead9ef", 23, 2, nullptr, 420, 20, "click_dirpath", 258, 52},
 }};
 
 void create_widget(Tcl_Interp* interp, const widget& w) {
@@ -57,7 +61,16 @@ void create_widget(Tcl_Interp* interp, const widget& w) {
   if (w.anchor) words.insert(words.end(), {"-anchor", w.anchor});
   if (w.command) words.insert(words.end(), {"-command", w.command});
   tcl::call(interp, words);
-  tcl::call(interp, {"place", path, "-x", w.x, "-y", w.y});
+  std::vector<tcl::obj> place{"place", path, "-x", scaled(w.x), "-y", scaled(w.y)};
+  // At 96 dpi Tk sizes the widget from its font and text units. At other
+  // densities the glyph widths and line heights, whole pixels at every
+  // size, do not grow exactly with the factor: a button of 20 characters
+  // would outgrow its panel of 23. So there the designed size, scaled,
+  // holds; the font (in points) and the text units still size the text.
+  if (display_scale() != 1.0 && w.design_width != 0) {
+    place.insert(place.end(), {"-width", scaled(w.design_width), "-height", scaled(w.design_height)});
+  }
+  tcl::call(interp, place);
 }
 
 using action = std::function<void()>;

@@ -1,12 +1,14 @@
 #include "app/start_up.h"
 
 #include <sys/stat.h>
+#include <tk.h>
 
-#include <cmath>
+#include <memory>
 #include <variant>
 
 #include "app/config_files.h"
 #include "app/default_icon.h"
+#include "app/display_scale.h"
 #include "app/main_window.h"
 #include "app/tcl_layer.h"
 #include "flows/flow_entries.h"
@@ -14,16 +16,11 @@
 namespace tessaly {
 namespace {
 
-constexpr int main_width = 700;
-constexpr int main_height = 500;
+std::optional<std::string> g_late_failure;
 
 bool is_folder(const char* path) {
   struct stat info {};
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int screen_size(Tcl_Interp* interp, const char* which) {
-  return std::stoi(tcl::call(interp, {"winfo", which, "."}).text);
 }
 
 // The exit that the user confirmed: let running file flows finish their
@@ -34,21 +31,42 @@ void end_program(Tcl_Interp* interp) {
   tcl::call(interp, {"destroy", "."});
 }
 
-}  // namespace
+// Work that waits until the main window has shown: it runs once "." is
+// mapped and the loop has drawn it, so the user sees the window first.
+struct after_shown {
+  Tcl_Interp* interp;
+  default_icon icon;
+};
 
-window_position centred(int screen_width, int screen_height, int width, int height) {
-  // Exact halves, then truncation toward zero (not flooring: -50.5 gives -50).
-  return {static_cast<int>(std::trunc(screen_width / 2.0 - width / 2.0)),
-          static_cast<int>(std::trunc(screen_height / 2.0 - height / 2.0))};
+void set_icon_when_drawn(ClientData data) {
+  std::unique_ptr<after_shown> work(static_cast<after_shown*>(data));
+  Tk_Window main = Tk_MainWindow(work->interp);
+  if (main == nullptr) return;  // the window went before it was drawn
+  XFlush(Tk_Display(main));     // the drawing goes out before the icon is made
+  const default_icon_result icon = set_default_icon(work->interp, work->icon.images);
+  if (icon.outcome != default_icon_outcome::set) {
+    g_late_failure = describe(icon, icon_path);
+    tcl::call(work->interp, {"destroy", "."});
+  }
 }
+
+// The redraws that the first Expose events schedule are idle callbacks too;
+// a second idle round lets them run first.
+void wait_for_drawing(ClientData data) { Tcl_DoWhenIdle(set_icon_when_drawn, data); }
+
+void on_main_window_event(ClientData data, XEvent* event) {
+  if (event->type != MapNotify) return;
+  auto* work = static_cast<after_shown*>(data);
+  Tk_DeleteEventHandler(Tk_MainWindow(work->interp), StructureNotifyMask, on_main_window_event,
+                        data);
+  Tcl_DoWhenIdle(wait_for_drawing, data);
+}
+
+}  // namespace
 
 std::optional<std::string> start_up(Tcl_Interp* interp) {
   // The flows keep no program-wide state, so they need no preparing.
-  const window_position at = centred(screen_size(interp, "screenwidth"),
-                                     screen_size(interp, "screenheight"), main_width, main_height);
-  tcl::call(interp, {"wm", "geometry", ".",
-                     std::to_string(main_width) + "x" + std::to_string(main_height) + "+" +
-                         std::to_string(at.x) + "+" + std::to_string(at.y)});
+  place_centred(interp, ".", main_window_size);
   tcl::call(interp, {"wm", "title", ".", "Tessaly"});
   tcl::call(interp, {".", "configure", "-background", "gray"});
   tcl::call(interp, {"wm", "resizable", ".", 0, 0});
@@ -57,15 +75,24 @@ std::optional<std::string> start_up(Tcl_Interp* interp) {
     return std::string(config_folder) +
            ": the configuration folder is missing (start the program in the folder that holds it)";
   }
-  const default_icon_result icon = set_default_icon(interp, icon_path);
-  if (icon.outcome != default_icon_outcome::set) return describe(icon, icon_path);
+  // The icon is read and checked now, so that an unusable one stops the
+  // program before any window shows; Tk gets its images after the window
+  // has shown (decoding them is the slowest part of start-up).
+  default_icon icon = read_default_icon(icon_path);
+  if (icon.result.outcome != default_icon_outcome::set) return describe(icon.result, icon_path);
 
   auto key = read_key_string(key_file_path);
   if (auto* failure = std::get_if<key_file_failure>(&key)) return describe(*failure, key_file_path);
   const std::string tt = std::get<std::string>(key);
 
   build_main_window(interp, tt, [interp] { end_program(interp); });
+  // The handler owns the work until it runs; should "." never map, it goes
+  // with the process.
+  Tk_CreateEventHandler(Tk_MainWindow(interp), StructureNotifyMask, on_main_window_event,
+                        new after_shown{interp, std::move(icon)});
   return std::nullopt;
 }
+
+std::optional<std::string> late_start_up_failure() { return g_late_failure; }
 
 }  // namespace tessaly

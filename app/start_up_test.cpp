@@ -5,12 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
+
+// Xlib last: its macros (None, Bool) would clash with GoogleTest's names.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <tk.h>
 
 namespace tessaly {
 namespace {
@@ -24,7 +32,7 @@ TEST(StartUp, CentresWithTruncationTowardZero) {
   for (const case_& c : {case_{1280, 1024, 290, 262}, case_{999, 601, 149, 50},
                          case_{600, 400, -50, -50}, case_{599, 499, -50, 0}, case_{700, 500, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height));
-    const window_position at = centred(c.screen_width, c.screen_height, 700, 500);
+    const window_position at = centred(c.screen_width, c.screen_height, {700, 500});
     EXPECT_EQ(at.x, c.x);
     EXPECT_EQ(at.y, c.y);
   }
@@ -123,6 +131,12 @@ class RunningProgram : public ::testing::Test {
   std::string ask(const std::string& app, const std::string& script) {
     return tcl::call(testing::gui_interp(), {"send", app, script}).text;
   }
+  // Tk refuses send on an X server without access control (xhost +).
+  bool send_works() {
+    return tcl::call(testing::gui_interp(),
+                     {"send", tcl::call(testing::gui_interp(), {"tk", "appname"}).text, "list"})
+        .ok();
+  }
   // Runs `script` from the program's event loop, so that the send handler
   // returns at once even when the script waits in a modal dialog (a
   // request arriving meanwhile would otherwise wait behind it).
@@ -133,10 +147,7 @@ class RunningProgram : public ::testing::Test {
 };
 
 TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
-  // Tk refuses send on an X server without access control (xhost +).
-  tcl::result self = tcl::call(testing::gui_interp(),
-                               {"send", tcl::call(testing::gui_interp(), {"tk", "appname"}).text, "list"});
-  if (!self.ok()) GTEST_SKIP() << "Tk's send does not work on this display: " << self.text;
+  if (!send_works()) GTEST_SKIP() << "Tk's send does not work on this display";
   testing::temp_folder folder;
   testing::install_supplied_conf(folder.path());
   testing::program program(folder.path());
@@ -150,17 +161,20 @@ TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
 
   const int screen_width = std::stoi(ask(app, "winfo screenwidth ."));
   const int screen_height = std::stoi(ask(app, "winfo screenheight ."));
-  const window_position at = centred(screen_width, screen_height, 700, 500);
+  // The harness took the same display's scale factor as the program.
+  const window_size size = scaled(main_window_size);
   EXPECT_EQ(ask(app, "wm geometry ."),
-            "700x500+" + std::to_string(at.x) + "+" + std::to_string(at.y));
+            geometry_text(size, centred(screen_width, screen_height, size)));
   EXPECT_EQ(ask(app, "wm title ."), "Tessaly");
   EXPECT_EQ(ask(app, ". cget -background"), "gray");
   EXPECT_EQ(ask(app, "wm resizable ."), "0 0");
   EXPECT_EQ(ask(app, "llength [winfo children .]"), "14");
-  // The default icon's photos, beside Tk's own icons.
-  EXPECT_EQ(ask(app, "lsort -integer [lmap i [lsearch -all -inline -not [image names] ::tk::*]"
-                     " {image width $i}]"),
-            "16 32 48 256");
+  // The default icon's photos, beside Tk's own icons; they are made once
+  // the window has shown.
+  const std::string icon_widths =
+      "lsort -integer [lmap i [lsearch -all -inline -not [image names] ::tk::*] {image width $i}]";
+  EXPECT_TRUE(testing::pump_until([&] { return ask(app, icon_widths) == "16 32 48 256"; }))
+      << ask(app, icon_widths);
 
   // A help viewer is open when the user ends the program; it goes too.
   post(app, ".btn6 invoke");
@@ -198,6 +212,146 @@ TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(testing::read_file(folder / "conf/tt.hed"), key);
   post(app2, "destroy .");
   EXPECT_EQ(again.wait(std::chrono::seconds(20)).status, 0);
+}
+
+Display* test_display() { return Tk_Display(Tk_MainWindow(testing::gui_interp())); }
+
+// The resources that a desktop loads into the X server (RESOURCE_MANAGER on
+// the root window, as xrdb sets them), replaced for the object's lifetime.
+// Programs read them when they open the display.
+class desktop_resources {
+ public:
+  explicit desktop_resources(const std::string& text) {
+    Display* d = test_display();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, 0, 1 << 20, False,
+                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING) {
+      before_ = std::string(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    set(text);
+  }
+  ~desktop_resources() {
+    if (before_) {
+      set(*before_);
+    } else {
+      XDeleteProperty(test_display(), DefaultRootWindow(test_display()), XA_RESOURCE_MANAGER);
+      XSync(test_display(), False);
+    }
+  }
+
+ private:
+  static void set(const std::string& text) {
+    Display* d = test_display();
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(d, False);
+  }
+  std::optional<std::string> before_;
+};
+
+TEST_F(RunningProgram, TakesTheDesktopsDensityOverTheScreens) {
+  if (!send_works()) GTEST_SKIP() << "Tk's send does not work on this display";
+  const int screen_dpi = static_cast<int>(std::lround(display_scale() * design_dpi));
+  const int desktop_dpi = screen_dpi == 144 ? 120 : 144;
+  const double f = desktop_dpi / 96.0;
+  testing::temp_folder folder;
+  testing::install_supplied_conf(folder.path());
+  std::string app;
+  {
+    desktop_resources resources("Xft.antialias:\t1\nXft.dpi:\t" + std::to_string(desktop_dpi) + "\n");
+    testing::program program(folder.path());
+    app = wait_until_shown();
+    ASSERT_FALSE(app.empty());
+    const window_size size{static_cast<int>(std::lround(700 * f)),
+                           static_cast<int>(std::lround(500 * f))};
+    EXPECT_EQ(ask(app, "wm geometry ."),
+              geometry_text(size, centred(std::stoi(ask(app, "winfo screenwidth .")),
+                                          std::stoi(ask(app, "winfo screenheight .")), size)));
+    // Tk draws at that density too: fonts in points and text units grow.
+    EXPECT_EQ(ask(app, "winfo pixels . 1i"), std::to_string(desktop_dpi));
+    const double heading_here = std::stod(eval("font metrics {{} 18} -linespace"));
+    EXPECT_NEAR(std::stod(ask(app, "font metrics {{} 18} -linespace")) / heading_here,
+                static_cast<double>(desktop_dpi) / screen_dpi, 0.1);
+    EXPECT_EQ(ask(app, "dict get [place info .btn5] -x"), std::to_string(std::lround(390 * f)));
+    EXPECT_EQ(ask(app, "dict get [place info .btn5] -width"), std::to_string(std::lround(248 * f)));
+    post(app, "destroy .");
+    EXPECT_EQ(program.wait(std::chrono::seconds(20)).status, 0);
+  }
+}
+
+// The pixels of a window as the X server shows them, as 0xRRGGBB.
+std::vector<unsigned> window_pixels(unsigned long window, int width, int height) {
+  Display* d = test_display();
+  XSync(d, False);
+  XImage* image = XGetImage(d, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  std::vector<unsigned> pixels;
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back(static_cast<unsigned>(((p & image->red_mask) >> 16 & 0xFF) << 16 |
+                                             ((p & image->green_mask) >> 8 & 0xFF) << 8 |
+                                             (p & image->blue_mask & 0xFF)));
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The pixels of a PNG file as 0xRRGGBB, read by Tk's own decoder.
+std::vector<unsigned> png_pixels(const std::string& path, int& width, int& height) {
+  const std::string photo = eval("image create photo -file {" + path + "}");
+  Tk_PhotoImageBlock block{};
+  Tk_PhotoGetImage(Tk_FindPhoto(testing::gui_interp(), photo.c_str()), &block);
+  width = block.width;
+  height = block.height;
+  std::vector<unsigned> pixels;
+  for (int y = 0; y < block.height; ++y) {
+    for (int x = 0; x < block.width; ++x) {
+      const unsigned char* p = block.pixelPtr + y * block.pitch + x * block.pixelSize;
+      pixels.push_back(static_cast<unsigned>(p[block.offset[0]]) << 16 |
+                       static_cast<unsigned>(p[block.offset[1]]) << 8 | p[block.offset[2]]);
+    }
+  }
+  eval("image delete " + photo);
+  return pixels;
+}
+
+TEST_F(RunningProgram, MatchesTheDesignImageAtNinetySixDpi) {
+  // The design image shows the window on the suite's display: 1280 x 1024
+  // pixels at 96 dpi (Tk's point size in pixels depends on the screen's
+  // measured width in millimetres).
+  if (eval("winfo screenwidth .") != "1280" || eval("winfo screenmmwidth .") != "339") {
+    GTEST_SKIP() << "the design image is drawn on a 1280 x 1024 screen at 96 dpi";
+  }
+  if (!send_works()) GTEST_SKIP() << "Tk's send does not work on this display";
+  int width = 0, height = 0;
+  const std::vector<unsigned> design =
+      png_pixels(TESSALY_SOURCE_DIR "/tests/fixtures/main_window_96dpi.png", width, height);
+  ASSERT_EQ(width, 700);
+  ASSERT_EQ(height, 500);
+
+  testing::temp_folder folder;
+  testing::install_supplied_conf(folder.path());
+  testing::program program(folder.path());
+  const std::string app = wait_until_shown();
+  ASSERT_FALSE(app.empty());
+  ask(app, "update");
+  const unsigned long window = std::strtoul(ask(app, "winfo id .").c_str(), nullptr, 0);
+  const std::vector<unsigned> shown = window_pixels(window, width, height);
+  ASSERT_EQ(shown.size(), design.size());
+  std::size_t differ = 0, first = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != design[i] && differ++ == 0) first = i;
+  }
+  EXPECT_EQ(differ, 0u) << "first at x " << first % width << ", y " << first / width;
+  post(app, "destroy .");
+  EXPECT_EQ(program.wait(std::chrono::seconds(20)).status, 0);
 }
 
 }  // namespace

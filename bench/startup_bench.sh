@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Start-up time of the desktop program: from exec to its 700x500 main window
-# being mapped, against the floor of a bare wish that maps a window of the
-# same size, and against wish building the same 14 widgets in the same fonts
-# (startup_reference.tcl). Prints min, median and max in milliseconds.
-#   bench/startup_bench.sh [runs]      (default 20; needs build/tessaly)
-# Without a display the whole measurement runs under a private Xvfb.
+# Start-up time of the desktop program: from exec to its main window (700 x
+# 500 pixels at 96 dpi, scaled with the display) being mapped, against the
+# floor of a bare wish that maps a window of the same size, and against wish
+# building the same 14 widgets in the same fonts (startup_reference.tcl).
+# Prints min, median and max in milliseconds.
+#   bench/startup_bench.sh [runs] [dpi]   (default 20 runs at 96 dpi; needs build/tessaly)
+# Without a display the whole measurement runs under a private Xvfb of that
+# density; with one, the display's own density applies.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-20}
+dpi=${2:-96}
 
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" "$@"
+  # -noreset: the server must not reset between the runs, when no client is left.
+  exec xvfb-run -a -s "-screen 0 2560x1600x24 -dpi $dpi -noreset" "$0" "$@"
 fi
+# The window's size at the display's density, as the program scales it.
+dpi=$(xdpyinfo | awk '/resolution:/ && !d { split($2, r, "x"); d = r[1] } END { print d }')
+width=$(awk -v d="$dpi" 'BEGIN { printf "%d", 700 * d / 96 + 0.5 }')
+height=$(awk -v d="$dpi" 'BEGIN { printf "%d", 500 * d / 96 + 0.5 }')
+echo "display at $dpi dpi: window ${width}x${height}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,23 +30,27 @@ cc -O2 -o "$work/map_watch" "$root/bench/map_watch.c" -lX11
 mkdir "$work/app"
 cp -r "$root/conf" "$work/app/conf"
 rm -f "$work/app/conf/tt.hed" "$work/app/conf/dpath.hed"
-printf 'wm geometry . 700x500\n' >"$work/bare.tcl"
+printf 'wm geometry . %dx%d\n' "$width" "$height" >"$work/bare.tcl"
 
 summary() {  # label, then one figure per line on stdin
   sort -n | awk -v label="$1" '{ v[NR] = $1 }
     END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-          printf "%-20s runs %d  min %.1f ms  median %.1f ms  max %.1f ms\n", label, NR, v[1], m, v[NR] }'
+          printf "%-34s runs %d  min %.1f ms  median %.1f ms  max %.1f ms\n", label, NR, v[1], m, v[NR] }'
+}
+both() {  # label, file of "wall cpu" lines
+  cut -d' ' -f1 <"$2" | summary "$1, until mapped"
+  cut -d' ' -f2 <"$2" | summary "$1, processor time"
 }
 
 : >"$work/tessaly.txt"
 : >"$work/wish.txt"
 : >"$work/reference.txt"
-(cd "$work/app" && "$work/map_watch" 700 500 "$root/build/tessaly" >/dev/null)  # warm-up
+(cd "$work/app" && "$work/map_watch" "$width" "$height" "$root/build/tessaly" >/dev/null)  # warm-up
 for ((i = 0; i < runs; i++)); do
-  (cd "$work/app" && "$work/map_watch" 700 500 "$root/build/tessaly") >>"$work/tessaly.txt"
-  "$work/map_watch" 700 500 wish "$work/bare.tcl" >>"$work/wish.txt"
-  "$work/map_watch" 700 500 wish "$root/bench/startup_reference.tcl" >>"$work/reference.txt"
+  (cd "$work/app" && "$work/map_watch" "$width" "$height" "$root/build/tessaly") >>"$work/tessaly.txt"
+  "$work/map_watch" "$width" "$height" wish "$work/bare.tcl" >>"$work/wish.txt"
+  "$work/map_watch" "$width" "$height" wish "$root/bench/startup_reference.tcl" >>"$work/reference.txt"
 done
-summary tessaly <"$work/tessaly.txt"
-summary "bare wish" <"$work/wish.txt"
-summary "wish, same widgets" <"$work/reference.txt"
+both tessaly "$work/tessaly.txt"
+both "bare wish" "$work/wish.txt"
+both "wish, same widgets" "$work/reference.txt"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/display_scale.h"
 #include "cipher/encoder.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
@@ -36,15 +37,17 @@ std::string working_directory() {
 void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>& run) {
   const std::string& w = run->window;
   const std::string frame = w + ".frame1";
+  // Pixel figures are at 96 dpi and scaled by the display's factor; the
+  // text-unit sizes follow the fonts by themselves.
   tcl::call(interp, {"toplevel", w});
-  tcl::call(interp, {"wm", "geometry", w, "850x500+220+220"});
+  place_at(interp, w, {850, 500}, {220, 220});
   tcl::call(interp, {"wm", "title", w, "テキストから暗号化"});
-  tcl::call(interp, {"wm", "minsize", w, 500, 200});
+  tcl::call(interp, {"wm", "minsize", w, scaled(500), scaled(200)});
   tcl::call(interp, {"wm", "resizable", w, 0, 1});
   tcl::call(interp, {"grid", "columnconfigure", w, 0, "-weight", 1});
   tcl::call(interp, {"grid", "rowconfigure", w, 0, "-weight", 1});
 
-  tcl::call(interp, {"ttk::frame", frame, "-padding", 10});
+  tcl::call(interp, {"ttk::frame", frame, "-padding", scaled(10)});
   tcl::call(interp, {"grid", frame, "-row", 0, "-column", 0, "-sticky", "nsew"});
   tcl::call(interp, {"grid", "rowconfigure", frame, 1, "-weight", 1});
   tcl::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
@@ -76,10 +79,10 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
   tcl::call(interp, {"label", guide1, "-text",
                      "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→", "-font",
                      flow_font(10)});
-  tcl::call(interp, {"place", guide1, "-x", 10, "-y", 10, "-anchor", "nw"});
+  tcl::call(interp, {"place", guide1, "-x", scaled(10), "-y", scaled(10), "-anchor", "nw"});
   tcl::call(interp,
             {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});
-  tcl::call(interp, {"place", guide2, "-x", 550, "-y", 10, "-anchor", "nw"});
+  tcl::call(interp, {"place", guide2, "-x", scaled(550), "-y", scaled(10), "-anchor", "nw"});
 }
 
 }  // namespace

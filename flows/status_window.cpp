@@ -1,17 +1,12 @@
 #include "flows/status_window.h"
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "app/display_scale.h"
 #include "flows/window_actions.h"
 
 namespace tessaly {
-
-window_position status_window_position(int screen_width, int screen_height) {
-  // Casting a double to int truncates toward zero, also below zero.
-  return {static_cast<int>(screen_width / 2.0 - 150), static_cast<int>(screen_height / 2.0 - 75)};
-}
 
 tcl::obj flow_font(int size) { return tcl::list({"", size}); }
 
@@ -64,8 +59,7 @@ void status_window::apply(const display_change& change) {
         words.push_back(change.width);
       }
       if (!tcl::call(interp_, words).ok()) return;
-      tcl::call(interp_,
-                {"pack", w, "-side", "bottom", "-padx", 10, "-pady", 10, "-fill", "x"});
+      pack_button(w);
       break;
     }
     case display_op::hide: {
@@ -94,7 +88,12 @@ void status_window::add_run_button(const std::string& element, const std::string
            .ok()) {
     return;
   }
-  tcl::call(interp_, {"pack", w, "-side", "bottom", "-padx", 10, "-pady", 10, "-fill", "x"});
+  pack_button(w);
+}
+
+void status_window::pack_button(const std::string& w) {
+  const int margin = scaled(status_button_margin);
+  tcl::call(interp_, {"pack", w, "-side", "bottom", "-padx", margin, "-pady", margin, "-fill", "x"});
 }
 
 std::shared_ptr<status_window> open_status_window(Tcl_Interp* interp, const std::string& title) {
@@ -106,11 +105,7 @@ std::shared_ptr<status_window> open_status_window(Tcl_Interp* interp, const std:
     return window;
   }
   tcl::call(interp, {"wm", "title", path, title});
-  int width = std::atoi(tcl::call(interp, {"winfo", "screenwidth", path}).text.c_str());
-  int height = std::atoi(tcl::call(interp, {"winfo", "screenheight", path}).text.c_str());
-  window_position at = status_window_position(width, height);
-  tcl::call(interp, {"wm", "geometry", path,
-                     "300x150+" + std::to_string(at.x) + "+" + std::to_string(at.y)});
+  place_centred(interp, path, status_window_size);
   tcl::call(interp, {"wm", "resizable", path, 0, 0});
 
   // The worker's changes reach the window only while it exists.

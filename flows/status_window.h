@@ -10,18 +10,16 @@
 #include <string>
 
 #include "app/tcl_layer.h"
+#include "app/window_geometry.h"
 #include "flows/display_change.h"
 #include "flows/ui_post.h"
 
 namespace tessaly {
 
-// Top-left corner of a 300 x 150 window centred on a screen of the given
-// size: the halves are fractions and the result is truncated toward zero.
-struct window_position {
-  int x;
-  int y;
-};
-window_position status_window_position(int screen_width, int screen_height);
+// The window's size and its buttons' margin at 96 dpi; the window is
+// centred on its screen and every figure is scaled by the display's factor.
+inline constexpr window_size status_window_size{300, 150};
+inline constexpr int status_button_margin = 10;
 
 // A font of the default family at `size` points.
 tcl::obj flow_font(int size);
@@ -50,6 +48,7 @@ class status_window {
  private:
   friend std::shared_ptr<status_window> open_status_window(Tcl_Interp*, const std::string&);
   void pack_line(const display_change& change, const char* side);
+  void pack_button(const std::string& w);
   std::string widget_for(const std::string& element);
 
   Tcl_Interp* interp_;

@@ -28,7 +28,7 @@ TEST(StatusWindow, PositionIsCentredAndTruncatedTowardZero) {
       {299, 149, 0, 0},     {200, 100, -50, -25}, {301, 151, 0, 0},
   };
   for (const auto& c : cases) {
-    window_position at = status_window_position(c.width, c.height);
+    window_position at = centred(c.width, c.height, status_window_size);
     EXPECT_EQ(at.x, c.x) << c.width;
     EXPECT_EQ(at.y, c.y) << c.height;
   }
@@ -40,9 +40,8 @@ TEST(StatusWindow, OpensFixedAndCentredWithItsTitle) {
   pump();
   const std::string& w = window->path();
   EXPECT_EQ(window_title(w), "復号化");
-  window_position at =
-      status_window_position(std::stoi(get({"winfo", "screenwidth", w})),
-                             std::stoi(get({"winfo", "screenheight", w})));
+  window_position at = centred(std::stoi(get({"winfo", "screenwidth", w})),
+                               std::stoi(get({"winfo", "screenheight", w})), status_window_size);
   EXPECT_EQ(get({"wm", "geometry", w}),
             "300x150+" + std::to_string(at.x) + "+" + std::to_string(at.y));
   EXPECT_EQ(get({"wm", "resizable", w}), "0 0");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/display_scale.h"
 #include "app/ui_font.h"
 #include "tests/gui/gui_harness.h"
 
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   tessaly::tcl::remember_ui_thread();
-  // The same fonts as the program: the empty family resolved on X11.
+  // The same density and fonts as the program: the display's scale factor,
+  // the empty family resolved on X11.
+  tessaly::take_display_scale(g_interp);
   tessaly::resolve_empty_font_family(g_interp);
   tessaly::tcl::create_command(g_interp, "bgerror", [](const std::vector<std::string>& args) {
     g_background_errors += (args.empty() ? std::string("?") : args[0]) + "\n";

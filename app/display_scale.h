@@ -1,0 +1,35 @@
+// The display's scaling, taken once at start-up, and the placing of the
+// program's windows by their 96-dpi figures (see window_geometry.h).
+// UI thread only.
+#pragma once
+
+#include <tcl.h>
+
+#include <optional>
+#include <string>
+
+#include "app/window_geometry.h"
+
+namespace tessaly {
+
+// The density that the desktop asks windows to be drawn at, in dots per
+// inch, where it names one of its own: on X11 the Xft.dpi resource (as
+// desktops set it and other toolkits honour it), on Windows the system DPI.
+// nullopt when it names none; the screen's own density applies then.
+std::optional<double> desktop_dpi(Tcl_Interp* interp);
+
+// Call once after Tk_Init, before any font is used or window built: takes
+// the desktop's density, else the screen's own; where it differs from the
+// screen's, tells Tk (`tk scaling`), so that fonts in points and sizes in
+// text units follow it; and sets the program's factor, density over 96.
+// Returns the factor.
+double take_display_scale(Tcl_Interp* interp);
+
+// Gives the toplevel `window` its size, scaled, centred on its screen.
+void place_centred(Tcl_Interp* interp, const std::string& window, window_size design);
+
+// Gives the toplevel `window` its size and place on the screen, both scaled.
+void place_at(Tcl_Interp* interp, const std::string& window, window_size design,
+              window_position design_at);
+
+}  // namespace tessaly

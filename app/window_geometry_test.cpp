@@ -1,0 +1,59 @@
+#include "app/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tessaly {
+namespace {
+
+TEST(WindowGeometry, FactorIsTheWholeDensityOverNinetySix) {
+  struct case_ {
+    double dpi, factor;
+  };
+  // Xvfb's -dpi 96 on a 1280-pixel screen measures 95.9 dpi.
+  for (const case_& c : {case_{96, 1}, case_{95.9, 1}, case_{96.4, 1}, case_{120, 1.25},
+                         case_{143.86, 1.5}, case_{144, 1.5}, case_{192, 2}, case_{72, 0.75}}) {
+    SCOPED_TRACE(c.dpi);
+    EXPECT_EQ(scale_for_dpi(c.dpi), c.factor);
+  }
+}
+
+TEST(WindowGeometry, DensityTextIsADecimalNumberInRange) {
+  struct case_ {
+    const char* text;
+    std::optional<double> dpi;
+  };
+  for (const case_& c : {case_{"144", 144.0}, case_{"120.0", 120.0}, case_{" 96\t", 96.0},
+                         case_{"24", 24.0}, case_{"960", 960.0}, case_{"23.9", {}},
+                         case_{"961", {}}, case_{"0", {}}, case_{"-144", {}}, case_{"", {}},
+                         case_{"144dpi", {}}, case_{"1e2", 100.0}, case_{"nan", {}},
+                         case_{"inf", {}}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_dpi(c.text), c.dpi);
+  }
+}
+
+TEST(WindowGeometry, FiguresScaleRoundedAndCentreOnTheScreen) {
+  const double before = display_scale();
+  struct case_ {
+    double factor;
+    int pixels, scaled;
+  };
+  for (const case_& c : {case_{1, 700, 700}, case_{1.25, 30, 38}, case_{1.25, 10, 13},
+                         case_{1.25, 1, 1}, case_{1.5, 195, 293}, case_{2, 150, 300}}) {
+    SCOPED_TRACE(std::to_string(c.factor) + " " + std::to_string(c.pixels));
+    set_display_scale(c.factor);
+    EXPECT_EQ(scaled(c.pixels), c.scaled);
+  }
+  set_display_scale(1.5);
+  const window_size size = scaled(window_size{700, 500});
+  EXPECT_EQ(geometry_text(size, centred(2560, 1600, size)), "1050x750+755+425");
+  EXPECT_EQ(geometry_text(scaled(window_size{850, 500}), scaled(window_position{220, 220})),
+            "1275x750+330+330");
+  EXPECT_EQ(geometry_text({700, 500}, centred(600, 400, {700, 500})), "700x500+-50+-50");
+  set_display_scale(before);
+}
+
+}  // namespace
+}  // namespace tessaly
