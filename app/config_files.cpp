@@ -57,7 +57,7 @@ std::variant<std::string, key_file_failure> key_from_bytes(const std::string& by
 
 }  // namespace
 
-std::variant<std::string, key_file_failure> read_key_string(const std::string& path) {
+std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path) {
   std::string bytes;
   switch (read_bytes(path, bytes)) {
     case raw_read::ok:
@@ -67,6 +67,13 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
     case raw_read::missing:
       break;
   }
+  return key_file_failure::missing;
+}
+
+std::variant<std::string, key_file_failure> read_key_string(const std::string& path) {
+  auto existing = read_existing_key_string(path);
+  const auto* failure = std::get_if<key_file_failure>(&existing);
+  if (failure == nullptr || *failure != key_file_failure::missing) return existing;
 
   // First start: a new key from the local time, 14 ASCII digits, the same
   // bytes in every ASCII-compatible code page.
@@ -76,13 +83,35 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
     case new_file_outcome::created:
       return key;
     case new_file_outcome::already_exists:
-      // Another start made the key a moment ago: that one holds.
-      if (read_bytes(path, bytes) == raw_read::ok) return key_from_bytes(bytes);
-      return key_file_failure::cannot_read;
+    {
+      // Another start made the key a moment ago: that one holds. (A name
+      // that exists yet reads as missing is a dangling link.)
+      auto made = read_existing_key_string(path);
+      const auto* again = std::get_if<key_file_failure>(&made);
+      if (again != nullptr && *again == key_file_failure::missing) return key_file_failure::cannot_read;
+      return made;
+    }
     case new_file_outcome::failed:
       break;
   }
   return key_file_failure::cannot_create;
+}
+
+new_key_outcome create_key_file(const std::string& path) {
+  const std::string key = local_time_digits();
+  if (key.size() != 14) return new_key_outcome::failed;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  switch (create_new_file(path, key)) {
+    case new_file_outcome::created:
+      return new_key_outcome::created;
+    case new_file_outcome::already_exists:
+      return new_key_outcome::exists;
+    case new_file_outcome::failed:
+      break;
+  }
+  return new_key_outcome::failed;
 }
 
 std::string read_initial_folder(const std::string& path) {
@@ -101,6 +130,11 @@ bool write_initial_folder(const std::string& path, const std::string& folder) {
 
 std::string describe(key_file_failure failure, const std::string& path) {
   switch (failure) {
+    case key_file_failure::missing:
+      return "the key file " + path + " does not exist; nothing was created";
+    case key_file_failure::no_key:
+      return "the key file " + path +
+             " holds no usable key (14 digits are expected); it was left as it is";
     case key_file_failure::cannot_create:
       return "the key file " + path + " does not exist and cannot be created";
     case key_file_failure::cannot_read:

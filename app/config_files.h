@@ -9,9 +9,12 @@
 namespace tessaly {
 
 enum class key_file_failure {
+  missing,        // does not exist, and was not to be created
   cannot_create,  // missing, and could not be created or written
   cannot_read,    // exists but cannot be opened or read; never replaced
   cannot_decode,  // exists but is not text in the system code page; never replaced
+  no_key,         // reads, but gives no key parameters (empty, letters, too
+                  // short); never replaced
 };
 
 // Gives the key string: the first line of `path`, read in the system code
@@ -19,6 +22,16 @@ enum class key_file_failure {
 // follows it. A missing file is created with the 14 digits of the local time
 // ("%Y%m%d%H%M%S", no line break) and those digits are returned.
 std::variant<std::string, key_file_failure> read_key_string(const std::string& path);
+
+// The same without ever creating the file: a missing file is `missing`.
+std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path);
+
+enum class new_key_outcome { created, exists, failed };
+
+// Writes a new key (the 14 digits of the local time) to `path`, readable by
+// its owner alone, unless a file of that name exists: that one is never
+// replaced. Missing folders on the way are made.
+new_key_outcome create_key_file(const std::string& path);
 
 // Gives the folder in which a file chooser opens: the first line of `path`
 // as stored (with its line feed if one follows), "" for an empty file, or the

@@ -44,11 +44,13 @@ text_read_result read_text_file(const std::string& path, const encoding_list& en
   return {text_read_status::unreadable, {}};
 }
 
-text_write_status write_text_file(const std::string& path, const std::string& text) {
-  auto bytes = encode_system_code_page(with_crlf_line_ends(text));
-  if (!bytes) return text_write_status::unrepresentable;
-  return write_file_atomically(path, *bytes) ? text_write_status::ok
-                                             : text_write_status::write_failed;
+std::optional<std::string> text_file_bytes(const std::string& text) {
+  const std::string with_crlf = with_crlf_line_ends(text);
+  if (std::optional<std::string> bytes = encode_system_code_page(with_crlf)) return bytes;
+  // The code page lacks a character: UTF-8, marked so that editors and this
+  // program's readers take it as such.
+  if (!decode_strict(text_encoding::utf8, with_crlf)) return std::nullopt;
+  return "\xEF\xBB\xBF" + with_crlf;
 }
 
 }  // namespace tessaly

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cipher/encoder.h"
+#include "documents/output_files.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
 #include "flows/flow_entries.h"
@@ -115,20 +116,24 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
   } else if (check != name_check::usable) {
     outcome = panels::bad_name_panel();
   } else {
-    std::string timestamp = run_timestamp();
-    std::string folder = working_directory();
-    bool wrote = !folder.empty() &&
-                 write_text_file(output_name(folder, "ge_", name, timestamp, ".txt"), text) ==
-                     text_write_status::ok;
-    if (!wrote) {
+    // The plain copy first, then the encoded text under the same timestamp;
+    // neither replaces an existing file (a taken name moves both to a later
+    // free second), and both get the umask's permission bits.
+    const std::string folder = working_directory();
+    const output_slot ge{folder, "ge_", name, ".txt"};
+    const output_slot an{folder, "an_", name, ".txt"};
+    std::optional<std::string> plain = text_file_bytes(text);
+    published_output ge_file;
+    if (!folder.empty() && plain) ge_file = write_output(ge, run_timestamp(), *plain, {}, &an);
+    if (!ge_file.published) {
       outcome = panels::keyboard_write_error_panel();
     } else {
       int aacnt = 0;
       encode_result encoded = encode_text(text, key, aacnt);
       if (encoded.status == encode_status::limit_error) {
         outcome = panels::keyboard_limit_panel();
-      } else if (write_text_file(output_name(folder, "an_", name, timestamp, ".txt"),
-                                 encoded.digits) != text_write_status::ok) {
+      } else if (!write_output(an, ge_file.timestamp, *text_file_bytes(encoded.digits), {})
+                      .published) {
         outcome = panels::keyboard_write_error_panel();
       } else {
         outcome = panels::keyboard_success();
