@@ -18,6 +18,8 @@ packages=(
   fonts-ipafont-gothic fonts-noto-cjk
   # building test fixtures
   zip unzip
+  # localedef's sources: a test makes a Shift_JIS locale of its own
+  locales
   # a real word processor that opens the written Word documents in the tests
   # and makes the Word fixtures (about 85 MB to fetch, under a minute here)
   libreoffice-writer-nogui
