@@ -8,6 +8,7 @@
 #include "app/config_platform.h"
 #include "documents/file_io.h"
 #include "documents/text_encodings.h"
+#include "documents/text_file.h"
 
 namespace tessaly {
 namespace {
@@ -117,13 +118,19 @@ new_key_outcome create_key_file(const std::string& path) {
 std::string read_initial_folder(const std::string& path) {
   std::string bytes;
   if (read_bytes(path, bytes) != raw_read::ok) return working_directory();
-  std::optional<std::string> text = decode_system_code_page(bytes);
+  // UTF-8 behind a byte-order mark (a folder name that the code page could
+  // not hold), else the code page. No cp932 text begins with these bytes.
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  std::optional<std::string> text =
+      bytes.starts_with(mark) ? decode_strict(text_encoding::utf8, std::string_view(bytes).substr(3))
+                              : decode_system_code_page(bytes);
   if (!text) return working_directory();
   return first_line(*text);
 }
 
 bool write_initial_folder(const std::string& path, const std::string& folder) {
-  std::optional<std::string> bytes = encode_system_code_page(folder);
+  // A folder name that the code page cannot hold is kept as marked UTF-8.
+  std::optional<std::string> bytes = code_page_or_marked_utf8(folder);
   if (!bytes) return false;
   return write_file_atomically(path, *bytes);
 }

@@ -34,12 +34,14 @@ enum class new_key_outcome { created, exists, failed };
 new_key_outcome create_key_file(const std::string& path);
 
 // Gives the folder in which a file chooser opens: the first line of `path`
-// as stored (with its line feed if one follows), "" for an empty file, or the
-// absolute path of the working directory when the file cannot be read.
+// as stored (with its line feed if one follows; UTF-8 after a byte-order
+// mark, else the system code page), "" for an empty file, or the absolute
+// path of the working directory when the file cannot be read.
 std::string read_initial_folder(const std::string& path);
 
-// Replaces the content of `path` with `folder` in the system code page, no
-// line break. Returns false when the file cannot be opened or written.
+// Replaces the content of `path` with `folder` in the system code page (as
+// UTF-8 behind a byte-order mark when the code page cannot hold it), no line
+// break. Returns false when the file cannot be opened or written.
 bool write_initial_folder(const std::string& path, const std::string& folder);
 
 // One line naming the failure, for stderr.

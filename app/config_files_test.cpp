@@ -149,6 +149,9 @@ TEST_F(ConfigFiles, InitialFolder) {
       {"/data\r\n/other", "/data\n"},
       {"/data\n", "/data\n"},
       {"/bad\xff", cwd},
+      // A folder that the code page could not hold, kept as marked UTF-8.
+      {"\xEF\xBB\xBF/home/J\u00FCrgen \U0001F600", "/home/J\u00FCrgen \U0001F600"},
+      {"\xEF\xBB\xBF/bad\xff", cwd},
   };
   for (const Case& c : cases) {
     write("dpath.hed", c.bytes);

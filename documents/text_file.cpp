@@ -44,13 +44,16 @@ text_read_result read_text_file(const std::string& path, const encoding_list& en
   return {text_read_status::unreadable, {}};
 }
 
-std::optional<std::string> text_file_bytes(const std::string& text) {
-  const std::string with_crlf = with_crlf_line_ends(text);
-  if (std::optional<std::string> bytes = encode_system_code_page(with_crlf)) return bytes;
+std::optional<std::string> code_page_or_marked_utf8(std::string_view text) {
+  if (std::optional<std::string> bytes = encode_system_code_page(text)) return bytes;
   // The code page lacks a character: UTF-8, marked so that editors and this
   // program's readers take it as such.
-  if (!decode_strict(text_encoding::utf8, with_crlf)) return std::nullopt;
-  return "\xEF\xBB\xBF" + with_crlf;
+  if (!decode_strict(text_encoding::utf8, text)) return std::nullopt;
+  return "\xEF\xBB\xBF" + std::string(text);
+}
+
+std::optional<std::string> text_file_bytes(const std::string& text) {
+  return code_page_or_marked_utf8(with_crlf_line_ends(text));
 }
 
 }  // namespace tessaly

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "documents/text_encodings.h"
 
@@ -28,6 +29,10 @@ inline constexpr std::uint64_t text_file_size_bound = 64 * 1024;
 // opened (missing, a folder, no permission) or no encoding decodes it;
 // too_large when it is above text_file_size_bound.
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings);
+
+// `text` in the system code page, or, when the code page cannot hold it, as
+// UTF-8 behind a byte-order mark; nothing when `text` is not UTF-8.
+std::optional<std::string> code_page_or_marked_utf8(std::string_view text);
 
 // The bytes of a written text file: `text` in the system code page, each LF
 // as CR LF and every other character unchanged, no byte-order mark and no
