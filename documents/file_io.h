@@ -25,9 +25,6 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes);
 // temporary file, and a former file of that name is untouched.
 bool write_file_atomically(const std::string& path, std::string_view bytes);
 
-// Byte copy of `input` to `copy`, complete or absent like write_file_atomically.
-bool copy_input(const std::string& input, const std::string& copy);
-
 enum class publish_status {
   published,   // the file now has the name
   name_taken,  // a file of that name exists (it is untouched); another name may be tried

@@ -305,11 +305,6 @@ bool copy_into(const std::string& input, atomic_file& out) {
   return true;
 }
 
-bool copy_input(const std::string& input, const std::string& copy) {
-  atomic_file out(copy);
-  return copy_into(input, out) && out.commit();
-}
-
 struct staged_file::state {
   explicit state(const std::string& folder)
       : file((folder.empty() ? std::string(".") : folder) + "/"), usable(file.opened()) {}

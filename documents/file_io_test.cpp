@@ -87,29 +87,10 @@ TEST(WriteFileAtomically, FailureLeavesNothingBehind) {
   for (const std::string& path :
        {dir.file("missing/out.txt"), dir.file("plain/out.txt"), dir.file("taken")}) {
     EXPECT_FALSE(write_file_atomically(path, "data")) << path;
-    EXPECT_FALSE(copy_input(dir.file("plain"), path)) << path;
   }
   EXPECT_EQ(dir.names(), (strings{"plain", "taken"}));
   EXPECT_EQ(read_bytes(dir.file("plain")), "keep");
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("taken")));
-}
-
-TEST(CopyInput, CopiesEveryByteOrNothing) {
-  temp_folder dir;
-  std::string big;
-  for (int i = 0; i < 300000; ++i) big += static_cast<char>(i * 7 % 256);
-  dir.write("big.docx", big);
-  ASSERT_TRUE(copy_input(dir.file("big.docx"), dir.file("copy.docx")));
-  EXPECT_EQ(read_bytes(dir.file("copy.docx")), big);
-
-  dir.write("empty.txt", "");
-  ASSERT_TRUE(copy_input(dir.file("empty.txt"), dir.file("copy.txt")));
-  EXPECT_EQ(read_bytes(dir.file("copy.txt")), "");
-
-  std::filesystem::create_directory(dir.file("folder"));
-  EXPECT_FALSE(copy_input(dir.file("missing.txt"), dir.file("a.txt")));
-  EXPECT_FALSE(copy_input(dir.file("folder"), dir.file("b.txt")));
-  EXPECT_EQ(dir.names(), (strings{"big.docx", "copy.docx", "copy.txt", "empty.txt", "folder"}));
 }
 
 TEST(StagedFile, TakesOnlyAFreeNameAndLeavesNothingElse) {

@@ -52,4 +52,12 @@ published_output write_output(const output_slot& slot, const std::string& timest
   return publish_output(file, slot, timestamp, partner);
 }
 
+published_output copy_input(const std::string& input, const output_slot& slot,
+                            const std::string& timestamp) {
+  staged_file file(slot.folder);
+  file.limit_permissions_to(input);
+  if (!file.write_copy_of(input)) return {};
+  return publish_output(file, slot, timestamp);
+}
+
 }  // namespace tessaly

@@ -45,4 +45,9 @@ published_output write_output(const output_slot& slot, const std::string& timest
                               std::string_view bytes, const std::string& permissions_of,
                               const output_slot* partner = nullptr);
 
+// The byte copy of `input` (file times and attributes not carried over),
+// published as publish_output() does, no more readable than `input`.
+published_output copy_input(const std::string& input, const output_slot& slot,
+                            const std::string& timestamp);
+
 }  // namespace tessaly

@@ -86,5 +86,27 @@ TEST(WriteOutput, WritersAtOnceEachGetTheirOwnName) {
                                   "fu_same_2024-03-05_14-07-13.txt", "fu_same_2024-03-05_14-07-14.txt"}));
 }
 
+TEST(CopyInput, CopiesEveryByteOrNothing) {
+  temp_folder dir;
+  const std::string ts = "2024-03-05_14-07-09";
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += static_cast<char>(i * 7 % 256);
+  dir.write("big.docx", big);
+  const published_output copy =
+      copy_input(dir.file("big.docx"), {dir.path(), "ge_", "big", ".docx"}, ts);
+  ASSERT_TRUE(copy.published);
+  EXPECT_EQ(read_bytes(copy.path), big);
+
+  dir.write("empty.txt", "");
+  const output_slot ge{dir.path(), "ge_", "empty", ".txt"};
+  EXPECT_EQ(read_bytes(copy_input(dir.file("empty.txt"), ge, ts).path), "");
+
+  std::filesystem::create_directory(dir.file("folder"));
+  EXPECT_FALSE(copy_input(dir.file("missing.txt"), ge, ts).published);
+  EXPECT_FALSE(copy_input(dir.file("folder"), ge, ts).published);
+  EXPECT_EQ(dir.names(), (strings{"big.docx", "empty.txt", "folder", "ge_big_" + ts + ".docx",
+                                  "ge_empty_" + ts + ".txt"}));
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -56,4 +56,12 @@ std::optional<std::string> text_file_bytes(const std::string& text) {
   return code_page_or_marked_utf8(with_crlf_line_ends(text));
 }
 
+published_output write_text_file(const output_slot& slot, const std::string& timestamp,
+                                 const std::string& text, const std::string& permissions_of,
+                                 const output_slot* partner) {
+  const std::optional<std::string> bytes = text_file_bytes(text);
+  if (!bytes) return {};
+  return write_output(slot, timestamp, *bytes, permissions_of, partner);
+}
+
 }  // namespace tessaly

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents/output_files.h"
 #include "documents/text_encodings.h"
 
 namespace tessaly {
@@ -40,5 +41,11 @@ std::optional<std::string> code_page_or_marked_utf8(std::string_view text);
 // U+FEFF on a cp932 system) is written as UTF-8 with a byte-order mark
 // instead, so that no text is lost. Nothing when `text` is not UTF-8.
 std::optional<std::string> text_file_bytes(const std::string& text);
+
+// Writes text_file_bytes(text) as a new file with write_output()
+// (documents/output_files.h); nothing is published when `text` is not UTF-8.
+published_output write_text_file(const output_slot& slot, const std::string& timestamp,
+                                 const std::string& text, const std::string& permissions_of,
+                                 const output_slot* partner = nullptr);
 
 }  // namespace tessaly

@@ -174,10 +174,7 @@ file_result encrypt_file(const std::string& path, const key_parameters& key,
   const published_output an_file = write_output(an, timestamp, encrypted.bytes, path, &ge);
   if (!an_file.published) return {file_outcome::write_failed, {}, {}};
   // The copy comes only after the encrypted file is in place.
-  staged_file copy(parts.folder);
-  copy.limit_permissions_to(path);
-  published_output ge_file;
-  if (copy.write_copy_of(path)) ge_file = publish_output(copy, ge, an_file.timestamp);
+  const published_output ge_file = copy_input(path, ge, an_file.timestamp);
   if (!ge_file.published) return {file_outcome::write_failed, an_file.path, {}};
   return {file_outcome::written, an_file.path, ge_file.path};
 }

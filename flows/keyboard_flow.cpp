@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "cipher/encoder.h"
-#include "documents/output_files.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
 #include "flows/flow_entries.h"
@@ -122,9 +121,8 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
     const std::string folder = working_directory();
     const output_slot ge{folder, "ge_", name, ".txt"};
     const output_slot an{folder, "an_", name, ".txt"};
-    std::optional<std::string> plain = text_file_bytes(text);
     published_output ge_file;
-    if (!folder.empty() && plain) ge_file = write_output(ge, run_timestamp(), *plain, {}, &an);
+    if (!folder.empty()) ge_file = write_text_file(ge, run_timestamp(), text, {}, &an);
     if (!ge_file.published) {
       outcome = panels::keyboard_write_error_panel();
     } else {
@@ -132,8 +130,7 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
       encode_result encoded = encode_text(text, key, aacnt);
       if (encoded.status == encode_status::limit_error) {
         outcome = panels::keyboard_limit_panel();
-      } else if (!write_output(an, ge_file.timestamp, *text_file_bytes(encoded.digits), {})
-                      .published) {
+      } else if (!write_text_file(an, ge_file.timestamp, encoded.digits, {}).published) {
         outcome = panels::keyboard_write_error_panel();
       } else {
         outcome = panels::keyboard_success();
