@@ -1,11 +1,9 @@
-#include <unistd.h>
+#include "cli/key_location.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-
-#include "cli/key_location.h"
 
 namespace tessaly {
 namespace {

@@ -1,6 +1,6 @@
-#include <string>
-
 #include "cli/key_location.h"
+
+#include <string>
 
 namespace tessaly {
 

@@ -173,9 +173,10 @@ void sync_folder(const std::string& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-// A temporary file beside the final path, renamed over it by commit().
-// Until then the final path is untouched; without a commit the temporary
-// file is removed again.
+// A temporary file beside the final path, renamed over it by commit(), or
+// given a name that is still free by finish() and publish_as(). Until then
+// the final path is untouched; without either the temporary file is removed
+// again.
 class atomic_file {
  public:
   explicit atomic_file(const std::string& path) : path_(path) {
