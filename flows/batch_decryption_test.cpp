@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 
 #include "flows/flow_entries.h"
@@ -142,22 +141,6 @@ TEST(BatchDecryption, AnUnreadableFileStopsTheRun) {
   finish_runs();
   EXPECT_EQ(shown(w), stop_panel("ファイル読み込みError"));
   EXPECT_TRUE(background_errors().empty());
-}
-
-// The names that outputs made in the next few seconds would have.
-std::vector<std::string> coming_names(const std::string& prefix, const std::string& stem,
-                                      const std::string& suffix, int seconds) {
-  std::vector<std::string> out;
-  std::time_t now = std::time(nullptr);
-  for (int i = 0; i <= seconds; ++i) {
-    std::time_t t = now + i;
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
-    out.push_back(prefix + stem + "_" + stamp + suffix);
-  }
-  return out;
 }
 
 TEST(BatchDecryption, AnOutputThatCannotBeWrittenStopsTheRun) {
