@@ -3,7 +3,6 @@
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
 #include "documents/csv_table.h"
-#include "documents/file_io.h"
 #include "documents/output_files.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
