@@ -183,6 +183,11 @@ TEST(ConfigFilesDescribe, NamesThePathAndTheFailure) {
             std::string::npos);
   EXPECT_NE(describe(key_file_failure::cannot_decode, "conf/tt.hed").find("conf/tt.hed"),
             std::string::npos);
+  EXPECT_EQ(describe(key_file_failure::missing, "conf/tt.hed"),
+            "the key file conf/tt.hed does not exist; nothing was created");
+  EXPECT_EQ(describe(key_file_failure::no_key, "conf/tt.hed"),
+            "the key file conf/tt.hed holds no usable key (14 digits are expected); it was left "
+            "as it is");
 }
 
 }  // namespace
