@@ -8,6 +8,7 @@
 #include "app/config_platform.h"
 #include "documents/file_io.h"
 #include "documents/text_encodings.h"
+#include "documents/text_file.h"
 
 namespace tessaly {
 namespace {
@@ -57,7 +58,7 @@ std::variant<std::string, key_file_failure> key_from_bytes(const std::string& by
 
 }  // namespace
 
-std::variant<std::string, key_file_failure> read_key_string(const std::string& path) {
+std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path) {
   std::string bytes;
   switch (read_bytes(path, bytes)) {
     case raw_read::ok:
@@ -67,6 +68,13 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
     case raw_read::missing:
       break;
   }
+  return key_file_failure::missing;
+}
+
+std::variant<std::string, key_file_failure> read_key_string(const std::string& path) {
+  auto existing = read_existing_key_string(path);
+  const auto* failure = std::get_if<key_file_failure>(&existing);
+  if (failure == nullptr || *failure != key_file_failure::missing) return existing;
 
   // First start: a new key from the local time, 14 ASCII digits, the same
   // bytes in every ASCII-compatible code page.
@@ -76,31 +84,64 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
     case new_file_outcome::created:
       return key;
     case new_file_outcome::already_exists:
-      // Another start made the key a moment ago: that one holds.
-      if (read_bytes(path, bytes) == raw_read::ok) return key_from_bytes(bytes);
-      return key_file_failure::cannot_read;
+    {
+      // Another start made the key a moment ago: that one holds. (A name
+      // that exists yet reads as missing is a dangling link.)
+      auto made = read_existing_key_string(path);
+      const auto* again = std::get_if<key_file_failure>(&made);
+      if (again != nullptr && *again == key_file_failure::missing) return key_file_failure::cannot_read;
+      return made;
+    }
     case new_file_outcome::failed:
       break;
   }
   return key_file_failure::cannot_create;
 }
 
+new_key_outcome create_key_file(const std::string& path) {
+  const std::string key = local_time_digits();
+  if (key.size() != 14) return new_key_outcome::failed;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  switch (create_new_file(path, key)) {
+    case new_file_outcome::created:
+      return new_key_outcome::created;
+    case new_file_outcome::already_exists:
+      return new_key_outcome::exists;
+    case new_file_outcome::failed:
+      break;
+  }
+  return new_key_outcome::failed;
+}
+
 std::string read_initial_folder(const std::string& path) {
   std::string bytes;
   if (read_bytes(path, bytes) != raw_read::ok) return working_directory();
-  std::optional<std::string> text = decode_system_code_page(bytes);
+  // UTF-8 behind a byte-order mark (a folder name that the code page could
+  // not hold), else the code page. No cp932 text begins with these bytes.
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  std::optional<std::string> text =
+      bytes.starts_with(mark) ? decode_strict(text_encoding::utf8, std::string_view(bytes).substr(3))
+                              : decode_system_code_page(bytes);
   if (!text) return working_directory();
   return first_line(*text);
 }
 
 bool write_initial_folder(const std::string& path, const std::string& folder) {
-  std::optional<std::string> bytes = encode_system_code_page(folder);
+  // A folder name that the code page cannot hold is kept as marked UTF-8.
+  std::optional<std::string> bytes = code_page_or_marked_utf8(folder);
   if (!bytes) return false;
   return write_file_atomically(path, *bytes);
 }
 
 std::string describe(key_file_failure failure, const std::string& path) {
   switch (failure) {
+    case key_file_failure::missing:
+      return "the key file " + path + " does not exist; nothing was created";
+    case key_file_failure::no_key:
+      return "the key file " + path +
+             " holds no usable key (14 digits are expected); it was left as it is";
     case key_file_failure::cannot_create:
       return "the key file " + path + " does not exist and cannot be created";
     case key_file_failure::cannot_read:

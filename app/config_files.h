@@ -9,9 +9,12 @@
 namespace tessaly {
 
 enum class key_file_failure {
+  missing,        // does not exist, and was not to be created
   cannot_create,  // missing, and could not be created or written
   cannot_read,    // exists but cannot be opened or read; never replaced
   cannot_decode,  // exists but is not text in the system code page; never replaced
+  no_key,         // reads, but gives no key parameters (empty, letters, too
+                  // short); never replaced
 };
 
 // Gives the key string: the first line of `path`, read in the system code
@@ -20,13 +23,25 @@ enum class key_file_failure {
 // ("%Y%m%d%H%M%S", no line break) and those digits are returned.
 std::variant<std::string, key_file_failure> read_key_string(const std::string& path);
 
+// The same without ever creating the file: a missing file is `missing`.
+std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path);
+
+enum class new_key_outcome { created, exists, failed };
+
+// Writes a new key (the 14 digits of the local time) to `path`, readable by
+// its owner alone, unless a file of that name exists: that one is never
+// replaced. Missing folders on the way are made.
+new_key_outcome create_key_file(const std::string& path);
+
 // Gives the folder in which a file chooser opens: the first line of `path`
-// as stored (with its line feed if one follows), "" for an empty file, or the
-// absolute path of the working directory when the file cannot be read.
+// as stored (with its line feed if one follows; UTF-8 after a byte-order
+// mark, else the system code page), "" for an empty file, or the absolute
+// path of the working directory when the file cannot be read.
 std::string read_initial_folder(const std::string& path);
 
-// Replaces the content of `path` with `folder` in the system code page, no
-// line break. Returns false when the file cannot be opened or written.
+// Replaces the content of `path` with `folder` in the system code page (as
+// UTF-8 behind a byte-order mark when the code page cannot hold it), no line
+// break. Returns false when the file cannot be opened or written.
 bool write_initial_folder(const std::string& path, const std::string& folder);
 
 // One line naming the failure, for stderr.

@@ -149,6 +149,9 @@ TEST_F(ConfigFiles, InitialFolder) {
       {"/data\r\n/other", "/data\n"},
       {"/data\n", "/data\n"},
       {"/bad\xff", cwd},
+      // A folder that the code page could not hold, kept as marked UTF-8.
+      {"\xEF\xBB\xBF/home/J\u00FCrgen \U0001F600", "/home/J\u00FCrgen \U0001F600"},
+      {"\xEF\xBB\xBF/bad\xff", cwd},
   };
   for (const Case& c : cases) {
     write("dpath.hed", c.bytes);
@@ -180,6 +183,11 @@ TEST(ConfigFilesDescribe, NamesThePathAndTheFailure) {
             std::string::npos);
   EXPECT_NE(describe(key_file_failure::cannot_decode, "conf/tt.hed").find("conf/tt.hed"),
             std::string::npos);
+  EXPECT_EQ(describe(key_file_failure::missing, "conf/tt.hed"),
+            "the key file conf/tt.hed does not exist; nothing was created");
+  EXPECT_EQ(describe(key_file_failure::no_key, "conf/tt.hed"),
+            "the key file conf/tt.hed holds no usable key (14 digits are expected); it was left "
+            "as it is");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/display_scale.h"
 #include "app/main_window.h"
 #include "app/tcl_layer.h"
+#include "cipher/key_parameters.h"
 #include "flows/flow_entries.h"
 
 namespace tessaly {
@@ -84,6 +85,9 @@ std::optional<std::string> start_up(Tcl_Interp* interp) {
   auto key = read_key_string(key_file_path);
   if (auto* failure = std::get_if<key_file_failure>(&key)) return describe(*failure, key_file_path);
   const std::string tt = std::get<std::string>(key);
+  // A key that gives no key parameters would open a main window whose flows
+  // cannot start; the file stays as it is, for the user to mend or restore.
+  if (!make_key_parameters(tt)) return describe(key_file_failure::no_key, key_file_path);
 
   build_main_window(interp, tt, [interp] { end_program(interp); });
   // The handler owns the work until it runs; should "." never map, it goes

@@ -88,6 +88,19 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
          testing::write_file(f / "conf/tt.hed", "\xFF\xFF\xFF");
        },
        "tt.hed", "\xFF\xFF\xFF"},
+      // Key files that read but give no key parameters.
+      {"key file is empty",
+       [](const testing::temp_folder& f) {
+         testing::install_supplied_conf(f.path());
+         testing::write_file(f / "conf/tt.hed", "");
+       },
+       "tt.hed", ""},
+      {"key file holds letters",
+       [](const testing::temp_folder& f) {
+         testing::install_supplied_conf(f.path());
+         testing::write_file(f / "conf/tt.hed", "2024030514xyab");
+       },
+       "tt.hed", "2024030514xyab"},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.name);

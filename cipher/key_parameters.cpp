@@ -1,22 +1,38 @@
 #include "cipher/key_parameters.h"
 
-#include <cctype>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <vector>
 
 namespace tessaly {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// The code points of UTF-8 `text`; nothing when it is not well-formed.
+std::optional<std::vector<UChar32>> code_points(std::string_view text) {
+  std::vector<UChar32> points;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return std::nullopt;
+    points.push_back(c);
+  }
+  return points;
+}
 
 // The decimal value of `digits` with white space around it ignored; nothing
-// when anything else than ASCII digits remains, or nothing at all.
-std::optional<int> decimal_value(std::string_view digits) {
-  while (!digits.empty() && is_space(digits.front())) digits.remove_prefix(1);
-  while (!digits.empty() && is_space(digits.back())) digits.remove_suffix(1);
-  if (digits.empty()) return std::nullopt;
+// when anything else than decimal digits remains, or nothing at all. Any
+// Unicode decimal digit counts, full-width ones included.
+std::optional<int> decimal_value(const UChar32* begin, const UChar32* end) {
+  while (begin != end && u_isUWhiteSpace(*begin)) ++begin;
+  while (end != begin && u_isUWhiteSpace(*(end - 1))) --end;
+  if (begin == end) return std::nullopt;
   int value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+  for (const UChar32* c = begin; c != end; ++c) {
+    if (u_charType(*c) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;
+    value = value * 10 + u_charDigitValue(*c);
   }
   return value;
 }
@@ -24,13 +40,17 @@ std::optional<int> decimal_value(std::string_view digits) {
 }  // namespace
 
 std::optional<key_parameters> make_key_parameters(std::string_view key_string) {
-  if (key_string.size() < 12) return std::nullopt;
-  auto last_two = decimal_value(key_string.substr(key_string.size() - 2));
-  auto rotation = decimal_value(key_string.substr(9, 3));
+  // Positions and lengths count characters, not bytes: a byte-order mark or
+  // a Japanese character is one character.
+  const std::optional<std::vector<UChar32>> key = code_points(key_string);
+  if (!key || key->size() < 12) return std::nullopt;
+  const UChar32* chars = key->data();
+  auto last_two = decimal_value(chars + key->size() - 2, chars + key->size());
+  auto rotation = decimal_value(chars + 9, chars + 12);
   if (!last_two || !rotation) return std::nullopt;
-  key_parameters key{*last_two + 9, *rotation};
-  if (key.tobisu < 1 || key.rtnum < 0 || key.rtnum > 1000) return std::nullopt;
-  return key;
+  key_parameters key_values{*last_two + 9, *rotation};
+  if (key_values.tobisu < 1 || key_values.rtnum < 0 || key_values.rtnum > 1000) return std::nullopt;
+  return key_values;
 }
 
 }  // namespace tessaly

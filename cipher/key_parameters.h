@@ -14,9 +14,11 @@ struct key_parameters {
 
 // tobisu = value of the key string's last two characters + 9;
 // rtnum  = value of its characters at positions 9, 10 and 11.
-// White space around the digits of each conversion is ignored. Gives nothing
-// when the key string is shorter than 12 characters, a conversion holds
-// anything but digits, tobisu ends below 1 or rtnum above 1000.
+// `key_string` is UTF-8; positions and lengths count characters (code
+// points). White space around the digits of each conversion is ignored, and
+// any Unicode decimal digit counts. Gives nothing when the key string is not
+// UTF-8 or shorter than 12 characters, a conversion holds anything but
+// digits, tobisu ends below 1 or rtnum above 1000.
 std::optional<key_parameters> make_key_parameters(std::string_view key_string);
 
 }  // namespace tessaly

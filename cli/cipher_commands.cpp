@@ -19,6 +19,14 @@ bool is_ascii_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Flushes standard output; a write that failed there is no success.
+int finish_output(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return exit_done;
+  err << "tessaly-cli: cannot write the standard output\n";
+  return exit_usage;
+}
+
 }  // namespace
 
 int cli_encode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -40,8 +48,7 @@ int cli_encode(const key_parameters& key, std::istream& in, std::ostream& out, s
     return exit_over_limit;
   }
   out << result.digits << '\n';
-  out.flush();
-  return out ? exit_done : exit_usage;
+  return finish_output(out, err);
 }
 
 int cli_decode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -59,8 +66,7 @@ int cli_decode(const key_parameters& key, std::istream& in, std::ostream& out, s
     return exit_not_encoded;
   }
   out << result.text;
-  out.flush();
-  return out ? exit_done : exit_usage;
+  return finish_output(out, err);
 }
 
 }  // namespace tessaly

@@ -1,7 +1,9 @@
 // Runs the real tessaly-cli in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "cipher/encoder.h"
 #include "cipher/key_parameters.h"
+#include "tests/core/cli_runner.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -56,6 +59,8 @@ class CliCipher : public ::testing::Test {
 };
 
 TEST_F(CliCipher, EncodeThenDecodeGivesTheTextBack) {
+  const run_result made = run({"new-key"});
+  ASSERT_EQ(made.status, 0) << made.err;
   const std::string texts[] = {"こんにちは\r\nworld\n", std::string("nul\0tab\t", 8),
                                "\xF0\x9F\x98\x80 emoji",
                                "\xEF\xBB\xBF"
@@ -73,13 +78,14 @@ TEST_F(CliCipher, EncodeThenDecodeGivesTheTextBack) {
     EXPECT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_EQ(decoded.out, text);
   }
-  // The first run made the key file as the desktop program does.
+  // new-key made the key file as the desktop program does.
   const std::string key = read_bytes(folder_.file("conf/tt.hed"));
   EXPECT_EQ(key.size(), 14u);
   EXPECT_EQ(key.find_first_not_of("0123456789"), std::string::npos);
 }
 
 TEST_F(CliCipher, ExitStatusesAndMessages) {
+  folder_.write("conf/tt.hed", "20240305140709");
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -110,6 +116,10 @@ TEST_F(CliCipher, ExitStatusesAndMessages) {
       {{"encrypt"}, "", 2, "", true},
       {{"encrypt", "--single"}, "", 2, "", true},
       {{"decrypt"}, "", 2, "", true},
+      {{"new-key", "extra"}, "", 2, "", true},
+      {{"new-key", "--single"}, "", 2, "", true},
+      {{"encode", "--key-file="}, "", 2, "", true},
+      {{"new-key"}, "", 2, "", true},  // the key file exists
   };
   for (const Case& c : cases) {
     const run_result result = run(c.args, c.input);
@@ -130,6 +140,9 @@ TEST_F(CliCipher, HelpDescribesTheProgramWithoutTouchingTheKey) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Usage: tessaly-cli"), std::string::npos);
     EXPECT_NE(result.out.find("--key-file PATH"), std::string::npos);
+    EXPECT_NE(result.out.find("new-key"), std::string::npos);
+    EXPECT_NE(result.out.find("Here: conf/tt.hed"), std::string::npos) << "from the build folder";
+    EXPECT_NE(result.out.find("\\t, \\n, \\r and \\\\"), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.file("conf/tt.hed")));
 }
@@ -154,10 +167,52 @@ TEST_F(CliCipher, KeyFileBeforeOrAfterTheCommand) {
   EXPECT_NE(run({"--key-file", key_b, "decode"}, expected).out, "鍵");
   EXPECT_FALSE(std::filesystem::exists(folder_.file("conf/tt.hed")));
 
-  // A named key file that does not exist yet is created like the default one.
-  const run_result created = run({"--key-file", folder_.file("new.hed"), "encode"}, "x");
-  EXPECT_EQ(created.status, 0);
-  EXPECT_EQ(read_bytes(folder_.file("new.hed")).size(), 14u);
+}
+
+// Only new-key makes a key: every other command stops at a missing key file
+// with one line naming it, and creates nothing.
+TEST_F(CliCipher, KeysAreMadeOnlyOnPurpose) {
+  const std::string input = folder_.write("doc.txt", "abc");
+  const std::string an = folder_.write("an_doc_2024-03-05_14-07-09.txt", std::string(1001, '1'));
+  const std::string mistyped = folder_.file("cnof/tt.hed");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"encode"}, {"decode"}, {"encrypt", input}, {"decrypt", an},
+        {"encode", "--key-file", mistyped}, {"decrypt", an, "--key-file", mistyped}}) {
+    const run_result result = run(args, "x");
+    std::string what;
+    for (const std::string& arg : args) what += arg + " ";
+    EXPECT_EQ(result.status, 2) << what;
+    EXPECT_EQ(result.out, "") << what;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    const bool named = args.size() > 2 && args[args.size() - 2] == "--key-file";
+    EXPECT_NE(result.err.find(named ? mistyped : "conf/tt.hed"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.file("conf")));
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("cnof")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                          std::filesystem::directory_iterator()),
+            3)
+      << "conf, doc.txt and the an_ file only";
+
+  // new-key writes the key, readable by its owner alone, and says where.
+  const run_result made = run({"new-key"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("conf/tt.hed"), std::string::npos) << made.out;
+  const std::string key = read_bytes(folder_.file("conf/tt.hed"));
+  EXPECT_EQ(key.size(), 14u);
+  struct stat st;
+  ASSERT_EQ(::stat(folder_.file("conf/tt.hed").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(run({"encode"}, "x").status, 0);
+
+  // It never replaces a key, and makes missing folders on the way.
+  const run_result again = run({"new-key"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+  EXPECT_EQ(read_bytes(folder_.file("conf/tt.hed")), key);
+  const std::string deep = folder_.file("keys/2026/tt.hed");
+  EXPECT_EQ(run({"new-key", "--key-file", deep}).status, 0);
+  EXPECT_EQ(read_bytes(deep).size(), 14u);
 }
 
 TEST_F(CliCipher, UnusableKeyFileStopsWithoutReplacingIt) {
@@ -187,6 +242,55 @@ TEST_F(CliCipher, UnusableKeyFileStopsWithoutReplacingIt) {
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("conf/tt.hed"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_.file("conf")));
+}
+
+// An installed tessaly-cli (the supplied files lie where the launcher takes
+// them from) uses the launcher's per-user key, as the desktop program does.
+TEST(CliKeyLocation, AnInstalledCopyUsesTheLaunchersKey) {
+  temp_folder root;
+  std::filesystem::create_directories(root.file("prefix/bin"));
+  std::filesystem::create_directories(root.file("prefix/share/tessaly/conf"));
+  const std::string installed = root.file("prefix/bin/tessaly-cli");
+  std::filesystem::copy_file(TESSALY_CLI_PATH, installed);
+  const std::string xdg_key = root.file("data/tessaly/conf/tt.hed");
+  const std::string home_key = root.file("home/.local/share/tessaly/conf/tt.hed");
+
+  auto run = [&](const std::string& program, std::vector<std::string> args,
+                 std::vector<std::string> env, std::string_view input = {}) {
+    testing::cli_call call;
+    call.program = program;
+    call.args = std::move(args);
+    call.env = std::move(env);
+    call.input = input;
+    return testing::run_cli_call(root, call);
+  };
+  const std::vector<std::string> with_xdg = {"XDG_DATA_HOME=" + root.file("data"),
+                                             "HOME=" + root.file("home")};
+  const std::vector<std::string> without_xdg = {"XDG_DATA_HOME=", "HOME=" + root.file("home")};
+
+  const testing::cli_run made = run(installed, {"new-key"}, with_xdg);
+  EXPECT_EQ(made.status, 0) << made.err;
+  ASSERT_EQ(made.lines.size(), 1u);
+  EXPECT_NE(made.lines[0].find(xdg_key), std::string::npos) << made.lines[0];
+  EXPECT_EQ(read_bytes(xdg_key).size(), 14u);
+
+  const testing::cli_run encoded = run(installed, {"encode"}, with_xdg, "x");
+  const testing::cli_run named = run(installed, {"--key-file", xdg_key, "encode"}, {}, "x");
+  EXPECT_EQ(encoded.status, 0) << encoded.err;
+  EXPECT_EQ(encoded.lines, named.lines);
+
+  auto help_names = [&](const std::string& program, const std::vector<std::string>& env,
+                        const std::string& key) {
+    for (const std::string& line : run(program, {"--help"}, env).lines) {
+      if (line.find("Here: " + key) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(help_names(installed, with_xdg, xdg_key));
+  EXPECT_TRUE(help_names(installed, without_xdg, home_key));
+  EXPECT_TRUE(help_names(TESSALY_CLI_PATH, with_xdg, "conf/tt.hed"));
+  EXPECT_EQ(run(installed, {"new-key"}, without_xdg).status, 0);
+  EXPECT_EQ(read_bytes(home_key).size(), 14u);
 }
 
 }  // namespace

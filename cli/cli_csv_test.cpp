@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/cli_runner.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -27,9 +28,9 @@ std::string quoted(const std::string& word) {
 
 // Runs tessaly-cli with the key file of `keys` and gives its stdout lines,
 // each split at its tabs.
-std::vector<strings> run_cli(const temp_folder& keys, const strings& args) {
+std::vector<strings> run_split(const temp_folder& keys, const strings& args) {
   std::string command = "LC_ALL=C.UTF-8 " + quoted(TESSALY_CLI_PATH) + " --key-file " +
-                        quoted(keys.file("tt.hed"));
+                        quoted(testing::test_key_file(keys));
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " >" + quoted(keys.file("stdout")) + " 2>&1";
   EXPECT_NE(std::system(command.c_str()), -1);
@@ -97,9 +98,9 @@ TEST(CliCsv, EncryptThenDecryptGivesBackTheCellTexts) {
   for (const round_trip_case& c : cases) {
     SCOPED_TRACE(c.stem);
     const std::string input = dir.write(std::string(c.stem) + ".csv", c.input);
-    const std::vector<strings> encrypted = run_cli(keys, {"encrypt", input});
+    const std::vector<strings> encrypted = run_split(keys, {"encrypt", input});
     ASSERT_EQ(encrypted.size(), 1u);
-    ASSERT_EQ(encrypted[0].size(), 3u);
+    ASSERT_EQ(encrypted[0].size(), 4u);
     ASSERT_EQ(encrypted[0][0], "ok");
     const std::string an_path = encrypted[0][2];
 
@@ -119,9 +120,10 @@ TEST(CliCsv, EncryptThenDecryptGivesBackTheCellTexts) {
       }
     }
     const std::string ge_path = dir.file("ge_" + an_path.substr(dir.file("an_").size()));
+    EXPECT_EQ(encrypted[0][3], ge_path);
     EXPECT_EQ(read_bytes(ge_path), c.input);
 
-    const std::vector<strings> decrypted = run_cli(keys, {"decrypt", an_path});
+    const std::vector<strings> decrypted = run_split(keys, {"decrypt", an_path});
     ASSERT_EQ(decrypted.size(), 1u);
     ASSERT_EQ(decrypted[0].size(), 3u);
     ASSERT_EQ(decrypted[0][0], "ok");
@@ -144,7 +146,7 @@ TEST(CliCsv, FailuresWriteNothing) {
 
   strings args = {"encrypt"};
   args.insert(args.end(), inputs.begin(), inputs.end());
-  const std::vector<strings> lines = run_cli(keys, args);
+  const std::vector<strings> lines = run_split(keys, args);
   const strings reasons = {"limit", "limit", "unreadable", "unreadable", "unreadable"};
   ASSERT_EQ(lines.size(), inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -156,7 +158,7 @@ TEST(CliCsv, FailuresWriteNothing) {
 TEST(CliCsv, DecryptionMarksCellsThatAreNoEncodedText) {
   temp_folder keys, dir;
   const std::vector<strings> encrypted =
-      run_cli(keys, {"encrypt", dir.write("one.csv", "abc\nxyz\n")});
+      run_split(keys, {"encrypt", dir.write("one.csv", "abc\nxyz\n")});
   ASSERT_EQ(encrypted.size(), 1u);
   ASSERT_EQ(encrypted[0][0], "ok");
   const std::vector<strings> cells = plain_records(read_bytes(encrypted[0][2]));
@@ -166,14 +168,14 @@ TEST(CliCsv, DecryptionMarksCellsThatAreNoEncodedText) {
   // empty marker if it were passed on) and a text that is no encoded text.
   const std::string forged = dir.write("an_forged_2024-03-05_14-07-09.csv",
                                        cells[0][0] + ",5,junk\n" + cells[1][0] + ",0,\n");
-  const std::vector<strings> decrypted = run_cli(keys, {"decrypt", forged});
+  const std::vector<strings> decrypted = run_split(keys, {"decrypt", forged});
   ASSERT_EQ(decrypted.size(), 1u);
-  EXPECT_EQ(decrypted[0], (strings{"error", forged, "undecodable"}));
-  std::string fu_path;
-  for (const std::string& name : dir.names()) {
-    if (name.starts_with("fu_forged_")) fu_path = dir.file(name);
-  }
-  ASSERT_FALSE(fu_path.empty());
+  // The written fu_ file is named.
+  ASSERT_EQ(decrypted[0].size(), 4u);
+  EXPECT_EQ((strings{decrypted[0][0], decrypted[0][1], decrypted[0][2]}),
+            (strings{"error", forged, "undecodable"}));
+  const std::string fu_path = decrypted[0][3];
+  EXPECT_EQ(fu_path.rfind(dir.file("fu_forged_"), 0), 0u) << fu_path;
   EXPECT_EQ(read_bytes(fu_path), bom + "abc,Error,Error\r\nxyz,Error,\r\n");
 }
 

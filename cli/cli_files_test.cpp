@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/core/cli_runner.h"
@@ -63,7 +64,7 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       strings f = fields(enc.lines[i]);
-      ASSERT_EQ(f.size(), 3u) << enc.lines[i];
+      ASSERT_EQ(f.size(), 4u) << enc.lines[i];
       EXPECT_EQ(f[0], "ok");
       EXPECT_EQ(f[1], inputs[i]);
       // an_ and ge_ carry one timestamp, and the copy holds the input's bytes.
@@ -72,7 +73,8 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
       const std::string ts = f[2].substr(prefix.size(), 19);
       EXPECT_TRUE(std::regex_match(ts, timestamp)) << f[2];
       EXPECT_EQ(f[2], prefix + ts + ".txt");
-      EXPECT_EQ(read_bytes(dir.file(std::string("ge_") + c.stem + "_" + ts + ".txt")), c.bytes);
+      EXPECT_EQ(f[3], dir.file(std::string("ge_") + c.stem + "_" + ts + ".txt"));
+      EXPECT_EQ(read_bytes(f[3]), c.bytes);
       const std::string digits = read_bytes(f[2]);
       if (c.bytes.empty()) {
         EXPECT_EQ(digits, "0");
@@ -144,10 +146,138 @@ TEST(CliFiles, DecryptGoesOnAfterAnUnreadableFile) {
   EXPECT_EQ(fields(r.lines[0])[0], "ok");
   EXPECT_EQ(r.lines[1], "error\t" + inputs[1] + "\tunreadable");
   EXPECT_EQ(r.lines[2], "skipped\t" + inputs[2] + "\tnot-an-file");
-  EXPECT_EQ(r.lines[3], "error\t" + inputs[3] + "\tundecodable");
+  const strings undecodable = fields(r.lines[3]);
+  ASSERT_EQ(undecodable.size(), 4u) << r.lines[3];
+  EXPECT_EQ(r.lines[3], "error\t" + inputs[3] + "\tundecodable\t" + undecodable[3]);
+  EXPECT_EQ(read_bytes(undecodable[3]), "Error");
   ASSERT_EQ(fields(r.lines[4])[0], "ok");
   EXPECT_EQ(read_bytes(fields(r.lines[0])[2]), "one");
   EXPECT_EQ(read_bytes(fields(r.lines[4])[2]), "two");
+}
+
+// Paths holding TAB, LF, CR or a backslash stay one field of one line.
+TEST(CliFiles, PathsWithTabsLineBreaksAndBackslashesAreEscaped) {
+  temp_folder keys, dir;
+  const std::string input = dir.write("a\tb\\c\nd\re.txt", "abc");
+  const run_result r = run_cli(keys, {"encrypt", input});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 1u);
+  std::string ts;
+  for (const std::string& name : dir.names()) {
+    if (name.starts_with("an_")) ts = name.substr(name.size() - 23, 19);
+  }
+  const std::string escaped = "a\\tb\\\\c\\nd\\re";
+  EXPECT_EQ(r.lines[0], "ok\t" + dir.path() + "/" + escaped + ".txt\t" + dir.path() + "/an_" +
+                            escaped + "_" + ts + ".txt\t" + dir.path() + "/ge_" + escaped + "_" +
+                            ts + ".txt");
+}
+
+TEST(CliFiles, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
+  temp_folder keys, dir;
+  const std::string input = dir.write("doc.txt", "abc");
+  const std::string key = testing::test_key_file(keys);
+  for (const strings& args : {strings{"encrypt", input}, strings{"encode"}}) {
+    testing::cli_call call;
+    call.args = {"--key-file", key};
+    call.args.insert(call.args.end(), args.begin(), args.end());
+    call.input = "abc";
+    call.stdout_path = "/dev/full";
+    const run_result r = testing::run_cli_call(keys, call);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find("cannot write the standard output"), std::string::npos) << r.err;
+  }
+}
+
+// Several an_ files of one document decrypted in one run, and runs at the
+// same moment: every output keeps its own name, none replaces another.
+TEST(CliFiles, RunsAtOnceNeverReplaceEachOthersOutputs) {
+  temp_folder keys, dir;
+  const std::string key = testing::test_key_file(keys);
+  const std::string input = dir.write("same.txt", "same");
+  constexpr int runs = 4;
+  auto at_once = [&](const strings& args) {
+    std::vector<temp_folder> io(runs);
+    std::vector<run_result> results(runs);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < runs; ++i) {
+      threads.emplace_back([&, i] {
+        testing::cli_call call;
+        call.args = {"--key-file", key};
+        call.args.insert(call.args.end(), args.begin(), args.end());
+        results[i] = testing::run_cli_call(io[i], call);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    strings written;
+    for (const run_result& r : results) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      for (const std::string& line : r.lines) {
+        const strings f = fields(line);
+        EXPECT_EQ(f[0], "ok") << line;
+        written.insert(written.end(), f.begin() + 2, f.end());
+      }
+    }
+    return written;
+  };
+
+  const strings encrypted = at_once({"encrypt", input});
+  ASSERT_EQ(encrypted.size(), 2u * runs);
+  strings an_files;
+  for (std::size_t i = 0; i < encrypted.size(); i += 2) {
+    // Each run's an_ and ge_ files share their timestamp.
+    EXPECT_EQ(encrypted[i].substr(dir.path().size() + 4),
+              encrypted[i + 1].substr(dir.path().size() + 4));
+    an_files.push_back(encrypted[i]);
+  }
+  strings decrypt = {"decrypt"};
+  decrypt.insert(decrypt.end(), an_files.begin(), an_files.end());
+  const strings decrypted = at_once(decrypt);
+  ASSERT_EQ(decrypted.size(), std::size_t{runs} * runs);
+  for (const std::string& fu : decrypted) EXPECT_EQ(read_bytes(fu), "same") << fu;
+  EXPECT_EQ(dir.names().size(), 1u + 2 * runs + runs * runs) << "nothing replaced";
+}
+
+// A system code page that lacks characters of a decrypted text (Shift_JIS
+// here, as cp932 on a Japanese Windows system): that fu_ file is UTF-8 with
+// a byte-order mark, the others stay in the code page, and the run goes on.
+// The locale is made with localedef into a folder of the test's own.
+TEST(CliFiles, TextTheCodePageCannotHoldIsWrittenAsUtf8) {
+  temp_folder keys, dir, locales;
+  const std::string make_locale =
+      "localedef -c -i C -f SHIFT_JIS " + locales.file("C.SJIS") + " >/dev/null 2>&1";
+  std::system(make_locale.c_str());
+  ASSERT_TRUE(std::filesystem::is_directory(locales.file("C.SJIS"))) << "localedef failed";
+
+  struct Case {
+    const char* stem;
+    std::string text;   // UTF-8
+    std::string bytes;  // of the fu_ file
+  };
+  const Case cases[] = {
+      {"emoji", "Gr\u00FC\u00DFe \U0001F600\n", "\xEF\xBB\xBFGr\u00FC\u00DFe \U0001F600\r\n"},
+      {"bom", "\uFEFF" "bom", "\xEF\xBB\xBF\uFEFF" "bom"},
+      {"japanese", "\u65E5\u672C\u8A9E\n", "\x93\xFA\x96\x7B\x8C\xEA\r\n"},
+  };
+  strings decrypt = {"decrypt"};
+  for (const Case& c : cases) {
+    const run_result enc =
+        run_cli(keys, {"encrypt", "--single", dir.write(std::string(c.stem) + ".txt", c.text)});
+    ASSERT_EQ(enc.lines.size(), 1u) << enc.err;
+    decrypt.push_back(fields(enc.lines[0])[2]);
+  }
+  testing::cli_call call;
+  call.args = {"--key-file", testing::test_key_file(keys)};
+  call.args.insert(call.args.end(), decrypt.begin(), decrypt.end());
+  call.env = {"LOCPATH=" + locales.path(), "LC_ALL=C.SJIS"};
+  const run_result r = testing::run_cli_call(keys, call);
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const strings f = fields(r.lines[i]);
+    ASSERT_EQ(f.size(), 3u) << r.lines[i];
+    EXPECT_EQ(f[0], "ok");
+    EXPECT_EQ(read_bytes(f[2]), cases[i].bytes) << cases[i].stem;
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ round_trip encrypt_and_decrypt(const temp_folder& keys, const temp_folder& dir,
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const strings f = fields(enc.lines[i]);
-    if (f.size() != 3u || f[0] != "ok") {
+    if (f.size() != 4u || f[0] != "ok") {
       ADD_FAILURE() << enc.lines[i];
       return trip;
     }
@@ -185,7 +185,7 @@ TEST(CliWord, DecryptionMarksParagraphsThatAreNoEncodedText) {
   const cli_run r = run_cli(keys, {"decrypt", bogus, carrier});
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), 2u);
-  EXPECT_EQ(r.lines[0], "error\t" + bogus + "\tundecodable");
+  EXPECT_EQ(r.lines[0], "error\t" + bogus + "\tundecodable\t" + file_starting(dir, "fu_bogus_"));
   EXPECT_EQ(paragraphs_of(file_starting(dir, "fu_bogus_")), (paragraph_list{"Error", "", "ok"}));
   EXPECT_EQ(r.lines[1], "error\t" + carrier + "\twrite-failed");
   EXPECT_EQ(file_starting(dir, "fu_control_"), "");

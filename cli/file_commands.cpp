@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/result_lines.h"
 #include "documents/paths.h"
 #include "flows/file_routines.h"
 
@@ -16,24 +17,27 @@ const encoding_list batch_encodings = {text_encoding::cp932, text_encoding::shif
 const encoding_list single_file_encodings = {text_encoding::utf8, text_encoding::shift_jis,
                                              text_encoding::cp932};
 
-// "ok", the input and the written file; "skipped", the input and
-// "not-an-file"; or "error", the input and the reason. True for "ok".
+// Prints the file's result line; true for "ok".
 bool report(std::ostream& out, const std::string& input, const file_result& result) {
-  if (result.outcome == file_outcome::written) {
-    out << "ok\t" << input << '\t' << result.output_path << '\n';
-  } else if (result.outcome == file_outcome::not_an_file) {
-    out << "skipped\t" << input << '\t' << outcome_word(result.outcome) << '\n';
-  } else {
-    out << "error\t" << input << '\t' << outcome_word(result.outcome) << '\n';
-  }
+  out << result_line(input, result);
   out.flush();
   return result.outcome == file_outcome::written;
+}
+
+// The exit status once every file was tried: output that never reached
+// standard output leaves the caller without the names of the written files.
+int run_status(bool all_written, std::ostream& out, std::ostream& err) {
+  if (!out) {
+    err << "tessaly-cli: cannot write the standard output\n";
+    return exit_usage;
+  }
+  return all_written ? exit_done : exit_some_failed;
 }
 
 }  // namespace
 
 int cli_encrypt(const key_parameters& key, const std::vector<std::string>& files, bool single,
-                std::ostream& out, std::ostream& /*err*/) {
+                std::ostream& out, std::ostream& err) {
   const encoding_list& encodings = single ? single_file_encodings : batch_encodings;
   bool all_written = true;
   for (const std::string& file : files) {
@@ -41,17 +45,17 @@ int cli_encrypt(const key_parameters& key, const std::vector<std::string>& files
     // files share it.
     all_written &= report(out, file, encrypt_file(file, key, encodings, run_timestamp()));
   }
-  return all_written ? 0 : 1;
+  return run_status(all_written, out, err);
 }
 
 int cli_decrypt(const key_parameters& key, const std::vector<std::string>& files, std::ostream& out,
-                std::ostream& /*err*/) {
+                std::ostream& err) {
   bool all_written = true;
   // Unlike the window, an unreadable file does not end the run.
   for (const std::string& file : files) {
     all_written &= report(out, file, decrypt_file(file, key, run_timestamp()));
   }
-  return all_written ? 0 : 1;
+  return run_status(all_written, out, err);
 }
 
 }  // namespace tessaly

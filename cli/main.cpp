@@ -1,6 +1,6 @@
 // tessaly-cli: the command-line companion of the desktop program. It reads
-// (and on the first start creates) the same key file, conf/tt.hed in the
-// current folder unless --key-file names another, and runs one command.
+// the same key file (the desktop program's, unless --key-file names another)
+// and runs one command. Only new-key ever makes a key file.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,37 +11,60 @@
 #include "app/config_files.h"
 #include "cipher/key_parameters.h"
 #include "cli/commands.h"
+#include "cli/key_location.h"
 
 namespace {
 
-constexpr const char* help_text =
-    "Usage: tessaly-cli [--key-file PATH] COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Turns short texts (at most 100 characters) into encoded texts of 1001 decimal\n"
-    "digits and back, with the key of this installation. The key file is made on the\n"
-    "first start; without it nothing encrypted here can be decrypted again.\n"
-    "\n"
-    "Commands:\n"
-    "  encode                     read one text (UTF-8) from standard input and print\n"
-    "                             its encoded text (\"0\" for an empty text)\n"
-    "  decode                     read one encoded text from standard input and print\n"
-    "                             the text it holds\n"
-    "  encrypt [--single] FILE... encrypt .txt, .csv and .docx files beside themselves\n"
-    "  decrypt FILE...            decrypt encrypted (\"an_\") files beside themselves\n"
-    "\n"
-    "Options (before or after the command):\n"
-    "  --key-file PATH  the key file; default conf/tt.hed in the current folder,\n"
-    "                   created with a new key when it does not exist\n"
-    "  --help           show this text\n"
-    "\n"
-    "Exit status: 0 done; 2 wrong usage, unusable key file or invalid input;\n"
-    "3 more than 100 characters; 4 not an encoded text under this key.\n";
+std::string help_text(const std::string& default_key) {
+  return "Usage: tessaly-cli [--key-file PATH] COMMAND [ARGUMENTS]\n"
+         "\n"
+         "Turns short texts (at most 100 characters; a character above U+FFFF counts 2)\n"
+         "into encoded texts of 1001 decimal digits and back, with the key in the key\n"
+         "file. Without that file nothing encrypted with its key can be decrypted again:\n"
+         "back it up. Only new-key makes a key; the other commands only read it.\n"
+         "\n"
+         "Commands:\n"
+         "  encode                     read one text (UTF-8) from standard input and print\n"
+         "                             its encoded text (\"0\" for an empty text)\n"
+         "  decode                     read one encoded text from standard input and print\n"
+         "                             the text it holds\n"
+         "  encrypt [--single] FILE... encrypt .txt, .csv and .docx files beside themselves\n"
+         "                             (an_ and ge_ files)\n"
+         "  decrypt FILE...            decrypt encrypted (\"an_\") files beside themselves\n"
+         "                             (fu_ files)\n"
+         "  new-key                    write a new key to the key file; an existing file is\n"
+         "                             never replaced, missing folders are made\n"
+         "\n"
+         "Options (before or after the command):\n"
+         "  --key-file PATH  the key file. Default: the desktop program's key; for an\n"
+         "                   installed tessaly-cli $XDG_DATA_HOME/tessaly/conf/tt.hed\n"
+         "                   (~/.local/share/tessaly/conf/tt.hed), from the build folder\n"
+         "                   conf/tt.hed in the current folder. Here: " +
+         default_key +
+         "\n"
+         "  --help           show this text\n"
+         "\n"
+         "Written files never replace a file: where a name is taken, the file gets the\n"
+         "timestamp of the next free second. encrypt and decrypt print one line per\n"
+         "file, its fields separated by TAB:\n"
+         "  ok       INPUT  WRITTEN-FILE...\n"
+         "  skipped  INPUT  not-an-file\n"
+         "  error    INPUT  REASON  [WRITTEN-FILE...]\n"
+         "REASON is unreadable, limit, unsupported-kind, undecodable (the fu_ file holds\n"
+         "\"Error\" for such units) or write-failed. In paths, TAB, LF, CR and backslash\n"
+         "are written as \\t, \\n, \\r and \\\\.\n"
+         "\n"
+         "Exit status: 0 done; 1 (encrypt, decrypt) some file not done as asked;\n"
+         "2 wrong usage, missing or unusable key file, invalid input, or standard output\n"
+         "that cannot be written; 3 more than 100 characters; 4 not an encoded text\n"
+         "under this key.\n";
+}
 
-enum class command { none, encode, decode, encrypt, decrypt };
+enum class command { none, encode, decode, encrypt, decrypt, new_key };
 
 struct invocation {
   command what = command::none;
-  std::string key_file = "conf/tt.hed";
+  std::string key_file;  // empty: the default
   bool help = false;
   bool single = false;
   std::vector<std::string> files;
@@ -52,6 +75,7 @@ std::optional<command> command_named(std::string_view name) {
   if (name == "decode") return command::decode;
   if (name == "encrypt") return command::encrypt;
   if (name == "decrypt") return command::decrypt;
+  if (name == "new-key") return command::new_key;
   return std::nullopt;
 }
 
@@ -65,10 +89,11 @@ std::optional<std::string> parse(int argc, char** argv, invocation& call) {
     } else if (!options_done && (arg == "--help" || arg == "-h")) {
       call.help = true;
     } else if (!options_done && arg == "--key-file") {
-      if (i + 1 >= argc) return "--key-file needs a PATH";
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--key-file needs a PATH";
       call.key_file = argv[++i];
     } else if (!options_done && arg.starts_with("--key-file=")) {
       call.key_file = std::string(arg.substr(11));
+      if (call.key_file.empty()) return "--key-file needs a PATH";
     } else if (!options_done && arg == "--single") {
       call.single = true;
     } else if (!options_done && arg.size() > 1 && arg.front() == '-') {
@@ -82,7 +107,6 @@ std::optional<std::string> parse(int argc, char** argv, invocation& call) {
     }
   }
   if (call.help) return std::nullopt;
-  if (call.key_file.empty()) return "--key-file needs a PATH";
   switch (call.what) {
     case command::none:
       return "no command given";
@@ -98,8 +122,31 @@ std::optional<std::string> parse(int argc, char** argv, invocation& call) {
       if (call.files.empty()) return "decrypt needs at least one FILE";
       if (call.single) return "--single belongs to encrypt";
       break;
+    case command::new_key:
+      if (!call.files.empty()) return "new-key takes no FILE";
+      if (call.single) return "--single belongs to encrypt";
+      break;
   }
   return std::nullopt;
+}
+
+// Writes a new key file; never replaces one.
+int make_new_key(const std::string& path) {
+  switch (tessaly::create_key_file(path)) {
+    case tessaly::new_key_outcome::created:
+      std::cout << "tessaly-cli: wrote a new key to " << path
+                << "; back it up: without it nothing encrypted with this key can be decrypted\n";
+      std::cout.flush();
+      return std::cout ? tessaly::exit_done : tessaly::exit_usage;
+    case tessaly::new_key_outcome::exists:
+      std::cerr << "tessaly-cli: the key file " << path
+                << " already exists; it was left as it is\n";
+      break;
+    case tessaly::new_key_outcome::failed:
+      std::cerr << "tessaly-cli: the key file " << path << " cannot be created\n";
+      break;
+  }
+  return tessaly::exit_usage;
 }
 
 }  // namespace
@@ -111,21 +158,29 @@ int main(int argc, char** argv) {
     std::cerr << "tessaly-cli: " << *wrong << "\nTry 'tessaly-cli --help'.\n";
     return tessaly::exit_usage;
   }
+  if (call.key_file.empty()) call.key_file = tessaly::default_key_file();
   if (call.help) {
-    std::cout << help_text;
-    return tessaly::exit_done;
+    std::cout << help_text(call.key_file);
+    std::cout.flush();
+    return std::cout ? tessaly::exit_done : tessaly::exit_usage;
   }
+  if (call.what == command::new_key) return make_new_key(call.key_file);
 
-  const auto key_string = tessaly::read_key_string(call.key_file);
+  // Keys are only read here: a missing file is an error, never a new key.
+  const auto key_string = tessaly::read_existing_key_string(call.key_file);
   if (const auto* failure = std::get_if<tessaly::key_file_failure>(&key_string)) {
-    std::cerr << "tessaly-cli: " << tessaly::describe(*failure, call.key_file) << '\n';
+    std::cerr << "tessaly-cli: " << tessaly::describe(*failure, call.key_file);
+    if (*failure == tessaly::key_file_failure::missing) {
+      std::cerr << " (tessaly-cli new-key makes one; --key-file names another)";
+    }
+    std::cerr << '\n';
     return tessaly::exit_usage;
   }
   const std::optional<tessaly::key_parameters> key =
       tessaly::make_key_parameters(std::get<std::string>(key_string));
   if (!key) {
-    std::cerr << "tessaly-cli: the key file " << call.key_file
-              << " holds no usable key (14 digits are expected)\n";
+    std::cerr << "tessaly-cli: " << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file)
+              << '\n';
     return tessaly::exit_usage;
   }
 
@@ -138,6 +193,7 @@ int main(int argc, char** argv) {
       return tessaly::cli_encrypt(*key, call.files, call.single, std::cout, std::cerr);
     case command::decrypt:
       return tessaly::cli_decrypt(*key, call.files, std::cout, std::cerr);
+    case command::new_key:
     case command::none:
       break;
   }

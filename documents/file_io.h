@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,43 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes);
 // temporary file, and a former file of that name is untouched.
 bool write_file_atomically(const std::string& path, std::string_view bytes);
 
-// Byte copy of `input` to `copy`, complete or absent like write_file_atomically.
-bool copy_input(const std::string& input, const std::string& copy);
+enum class publish_status {
+  published,   // the file now has the name
+  name_taken,  // a file of that name exists (it is untouched); another name may be tried
+  failed,      // the name cannot be given (folder gone, no permission...); the file is dropped
+};
+
+// A new file written whole under a temporary name in its folder before it
+// takes its final name. publish_as() gives it a name only while no file has
+// that name, in one step that no other thread or process can come between,
+// so an existing file is never replaced. A file never published is removed
+// when the staged_file goes. Permission bits: 0666 less the umask, and no
+// more than those of the file that limit_permissions_to() names, so that an
+// output is never readable by more users than its input.
+class staged_file {
+ public:
+  // Opens a temporary file in `folder`; ready() tells whether that worked.
+  explicit staged_file(const std::string& folder);
+  ~staged_file();
+  staged_file(const staged_file&) = delete;
+  staged_file& operator=(const staged_file&) = delete;
+
+  bool ready() const;
+  // Appends `bytes`; false (and the file unusable) when the write fails.
+  bool write(std::string_view bytes);
+  // Appends the whole content of the regular file `input`.
+  bool write_copy_of(const std::string& input);
+  // Caps the permission bits at those of `source` (a file that cannot be
+  // looked at caps them at owner read and write).
+  void limit_permissions_to(const std::string& source);
+
+  // Gives the file the name `path` (in the folder given above) unless that
+  // name exists. After `published` the object holds nothing more.
+  publish_status publish_as(const std::string& path);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 
 }  // namespace tessaly

@@ -12,7 +12,7 @@ namespace tessaly {
 namespace {
 
 // The one place where errno becomes an outcome of this module.
-enum class io_error { none, interrupted, too_large, failed };
+enum class io_error { none, interrupted, too_large, exists, unsupported, failed };
 
 io_error translate_errno(int error) {
   switch (error) {
@@ -23,6 +23,15 @@ io_error translate_errno(int error) {
     case EFBIG:
     case EOVERFLOW:
       return io_error::too_large;
+    case EEXIST:
+      return io_error::exists;
+    // What a file system says when it lacks the call or the flag (renameat2's
+    // RENAME_NOREPLACE, hard links).
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+    case EPERM:
+      return io_error::unsupported;
     default:
       return io_error::failed;
   }
@@ -99,12 +108,9 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Permission bits for a new file: those of the file it replaces, or the
-// default that a plain create would give (0666 less the umask, read from
-// the process status so that no thread changes the process-wide umask).
-mode_t permissions_for(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+// The permission bits that a plain create gives: 0666 less the umask, read
+// from the process status so that no thread changes the process-wide umask.
+mode_t default_permissions() {
   mode_t mask = 022;
   if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
     char line[256];
@@ -120,9 +126,57 @@ mode_t permissions_for(const std::string& path) {
   return 0666 & ~mask;
 }
 
-// A temporary file beside the final path, renamed over it by commit().
-// Until then the final path is untouched; without a commit the temporary
-// file is removed again.
+// Permission bits for a file written over `path`: those of the file it
+// replaces, or the default of a new file.
+mode_t permissions_for(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+  return default_permissions();
+}
+
+// Gives the closed file `temporary` the name `path` unless that name exists.
+// RENAME_NOREPLACE does it in one step; where the file system lacks it, a
+// hard link takes the name only while it is free; where it lacks hard links
+// too, an exclusive create claims the name and the complete file replaces
+// that empty claim.
+publish_status give_name(const std::string& temporary, const std::string& path) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    return publish_status::published;
+  }
+  io_error error = translate_errno(errno);
+  if (error == io_error::exists) return publish_status::name_taken;
+  if (error != io_error::unsupported) return publish_status::failed;
+
+  if (::link(temporary.c_str(), path.c_str()) == 0) {
+    ::unlink(temporary.c_str());
+    return publish_status::published;
+  }
+  error = translate_errno(errno);
+  if (error == io_error::exists) return publish_status::name_taken;
+  if (error != io_error::unsupported) return publish_status::failed;
+
+  file_descriptor claim(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+  if (!claim.valid()) {
+    return translate_errno(errno) == io_error::exists ? publish_status::name_taken
+                                                      : publish_status::failed;
+  }
+  claim.close();
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(path.c_str());
+    return publish_status::failed;
+  }
+  return publish_status::published;
+}
+
+void sync_folder(const std::string& folder) {
+  file_descriptor fd(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+// A temporary file beside the final path, renamed over it by commit(), or
+// given a name that is still free by finish() and publish_as(). Until then
+// the final path is untouched; without either the temporary file is removed
+// again.
 class atomic_file {
  public:
   explicit atomic_file(const std::string& path) : path_(path) {
@@ -145,22 +199,47 @@ class atomic_file {
   bool write(const char* data, size_t size) { return opened() && write_fully(fd_.get(), data, size); }
 
   bool commit() {
-    if (!opened()) return false;
-    if (::fchmod(fd_.get(), permissions_for(path_)) != 0) return false;
-    if (::fsync(fd_.get()) != 0) return false;
-    if (!fd_.close()) return false;
+    if (!finish(permissions_for(path_))) return false;
     if (::rename(temp_path_.c_str(), path_.c_str()) != 0) return false;
     temp_path_.clear();
     // Make the rename itself durable; the file is complete either way.
-    file_descriptor folder(open_retrying(folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY));
-    if (folder.valid()) ::fsync(folder.get());
+    sync_folder(folder_of(path_));
     return true;
+  }
+
+  // Sets the permission bits, flushes the content to disk and closes the
+  // temporary file, once; true while the file is complete.
+  bool finish(mode_t mode) {
+    if (finished_) return !temp_path_.empty();
+    finished_ = true;
+    const bool ok = opened() && ::fchmod(fd_.get(), mode) == 0 && ::fsync(fd_.get()) == 0;
+    if (fd_.close() && ok) return true;
+    drop();
+    return false;
+  }
+
+  // Gives the finished file the name `path` unless that name exists.
+  publish_status publish_as(const std::string& path) {
+    if (temp_path_.empty()) return publish_status::failed;
+    const publish_status status = give_name(temp_path_, path);
+    if (status == publish_status::published) {
+      temp_path_.clear();
+      sync_folder(folder_of(path));
+    }
+    return status;
+  }
+
+  void drop() {
+    fd_.reset();
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
   }
 
  private:
   std::string path_;
   std::string temp_path_;
   file_descriptor fd_;
+  bool finished_ = false;
 };
 
 // Opens `path` for reading when it is a regular file; its size in `size`.
@@ -211,11 +290,11 @@ bool write_file_atomically(const std::string& path, std::string_view bytes) {
   return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
-bool copy_input(const std::string& input, const std::string& copy) {
+// Appends the whole content of the regular file `input` to `out`.
+bool copy_into(const std::string& input, atomic_file& out) {
   file_descriptor in;
   std::uint64_t size = 0;
   if (open_regular_file(input, in, size) != read_status::ok) return false;
-  atomic_file out(copy);
   if (!out.opened()) return false;
   char buffer[1 << 16];
   for (;;) {
@@ -224,7 +303,45 @@ bool copy_input(const std::string& input, const std::string& copy) {
     if (n > 0 && !out.write(buffer, static_cast<size_t>(n))) return false;
     if (static_cast<size_t>(n) < sizeof buffer) break;
   }
-  return out.commit();
+  return true;
+}
+
+struct staged_file::state {
+  explicit state(const std::string& folder)
+      : file((folder.empty() ? std::string(".") : folder) + "/"), usable(file.opened()) {}
+  atomic_file file;
+  bool usable;
+  mode_t cap = 0777;
+};
+
+staged_file::staged_file(const std::string& folder) : state_(std::make_unique<state>(folder)) {}
+staged_file::~staged_file() = default;
+
+bool staged_file::ready() const { return state_->usable; }
+
+bool staged_file::write(std::string_view bytes) {
+  state_->usable = state_->usable && state_->file.write(bytes.data(), bytes.size());
+  return state_->usable;
+}
+
+bool staged_file::write_copy_of(const std::string& input) {
+  state_->usable = state_->usable && copy_into(input, state_->file);
+  return state_->usable;
+}
+
+void staged_file::limit_permissions_to(const std::string& source) {
+  struct stat st;
+  state_->cap &= ::stat(source.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
+}
+
+publish_status staged_file::publish_as(const std::string& path) {
+  if (!state_->usable || !state_->file.finish(default_permissions() & state_->cap)) {
+    state_->usable = false;
+    return publish_status::failed;
+  }
+  const publish_status status = state_->file.publish_as(path);
+  if (status != publish_status::name_taken) state_->usable = false;
+  return status;
 }
 
 }  // namespace tessaly

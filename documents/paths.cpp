@@ -3,6 +3,7 @@
 #include <unicode/uregex.h>
 #include <unicode/utext.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -38,6 +39,51 @@ std::string run_timestamp() {
   char text[32];
   std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
   return std::string(text, length);
+}
+
+std::optional<std::string> next_second(std::string_view timestamp) {
+  // Fields of "YYYY-MM-DD_hh-mm-ss": offset and width of each.
+  constexpr int offsets[6] = {0, 5, 8, 11, 14, 17};
+  constexpr int widths[6] = {4, 2, 2, 2, 2, 2};
+  if (timestamp.size() != 19) return std::nullopt;
+  int value[6];
+  for (int f = 0; f < 6; ++f) {
+    value[f] = 0;
+    for (int i = offsets[f]; i < offsets[f] + widths[f]; ++i) {
+      if (timestamp[i] < '0' || timestamp[i] > '9') return std::nullopt;
+      value[f] = value[f] * 10 + (timestamp[i] - '0');
+    }
+    if (f > 0 && timestamp[offsets[f] - 1] != (f == 3 ? '_' : '-')) return std::nullopt;
+  }
+  int& year = value[0];
+  int& month = value[1];
+  int& day = value[2];
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = month_days[month - 1] + (month == 2 && leap ? 1 : 0);
+  // Carry upward: second, minute, hour, day, month, year.
+  if (++value[5] > 59) {
+    value[5] = 0;
+    if (++value[4] > 59) {
+      value[4] = 0;
+      if (++value[3] > 23) {
+        value[3] = 0;
+        if (++day > days) {
+          day = 1;
+          if (++month > 12) {
+            month = 1;
+            ++year;
+          }
+        }
+      }
+    }
+  }
+  if (year > 9999) return std::nullopt;
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d", year, month, day, value[3],
+                value[4], value[5]);
+  return std::string(text);
 }
 
 path_parts split_input_path(std::string_view path) {

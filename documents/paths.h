@@ -11,6 +11,11 @@ namespace tessaly {
 // Local time as "%Y-%m-%d_%H-%M-%S".
 std::string run_timestamp();
 
+// The run timestamp one second after `timestamp`, counted on the calendar
+// (2024-02-28_23-59-59 gives 2024-02-29_00-00-00); nothing when `timestamp`
+// is not of that form.
+std::optional<std::string> next_second(std::string_view timestamp);
+
 struct path_parts {
   std::string folder;  // the path without its final component
   std::string stem;    // the name without its suffix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -115,6 +116,27 @@ TEST(KindOfSuffix, ExactSuffixesOnly) {
   };
   for (const Case& c : cases) EXPECT_EQ(kind_of_suffix(c.suffix), c.kind) << c.suffix;
   EXPECT_EQ(kind_of_suffix(split_input_path("/a/REPORT.TXT").suffix), document_kind::none);
+}
+
+TEST(NextSecond, CountsOnTheCalendar) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"2024-03-05_14-07-09", "2024-03-05_14-07-10"},
+      {"2024-03-05_14-07-59", "2024-03-05_14-08-00"},
+      {"2024-03-05_23-59-59", "2024-03-06_00-00-00"},
+      {"2024-02-28_23-59-59", "2024-02-29_00-00-00"},  // leap year
+      {"2023-02-28_23-59-59", "2023-03-01_00-00-00"},
+      {"1900-02-28_23-59-59", "1900-03-01_00-00-00"},  // no leap year
+      {"2000-02-29_23-59-59", "2000-03-01_00-00-00"},
+      {"2024-04-30_23-59-59", "2024-05-01_00-00-00"},
+      {"2024-12-31_23-59-59", "2025-01-01_00-00-00"},
+      {"9999-12-31_23-59-59", std::nullopt},
+      {"2024-13-01_00-00-00", std::nullopt},
+      {"2024-03-05 14-07-09", std::nullopt},
+      {"2024-03-05_14-07-9", std::nullopt},
+      {"\uFF12024-03-05_14-07-09", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [timestamp, next] : cases) EXPECT_EQ(next_second(timestamp), next) << timestamp;
 }
 
 TEST(RunTimestamp, LocalTimeInNineteenCharacters) {

@@ -36,13 +36,19 @@ struct converter_closer {
 };
 using converter_ptr = std::unique_ptr<UConverter, converter_closer>;
 
+// Leaves the error as it is, so that the conversion stops. ICU's own stop
+// callback lets characters that are ignorable by default (U+FEFF, U+200B...)
+// vanish silently; no character may vanish from a written text.
+void stop_at_every_unmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t,
+                              UChar32, UConverterCallbackReason, UErrorCode*) {}
+
 // A converter that stops at the first unmappable character or invalid byte.
 converter_ptr open_strict(const char* name) {
   UErrorCode status = U_ZERO_ERROR;
   converter_ptr converter(ucnv_open(name, &status));
   if (U_FAILURE(status)) return nullptr;
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+  ucnv_setFromUCallBack(converter.get(), stop_at_every_unmappable, nullptr, nullptr, nullptr,
                         &status);
   if (U_FAILURE(status)) return nullptr;
   return converter;

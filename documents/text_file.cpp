@@ -44,11 +44,24 @@ text_read_result read_text_file(const std::string& path, const encoding_list& en
   return {text_read_status::unreadable, {}};
 }
 
-text_write_status write_text_file(const std::string& path, const std::string& text) {
-  auto bytes = encode_system_code_page(with_crlf_line_ends(text));
-  if (!bytes) return text_write_status::unrepresentable;
-  return write_file_atomically(path, *bytes) ? text_write_status::ok
-                                             : text_write_status::write_failed;
+std::optional<std::string> code_page_or_marked_utf8(std::string_view text) {
+  if (std::optional<std::string> bytes = encode_system_code_page(text)) return bytes;
+  // The code page lacks a character: UTF-8, marked so that editors and this
+  // program's readers take it as such.
+  if (!decode_strict(text_encoding::utf8, text)) return std::nullopt;
+  return "\xEF\xBB\xBF" + std::string(text);
+}
+
+std::optional<std::string> text_file_bytes(const std::string& text) {
+  return code_page_or_marked_utf8(with_crlf_line_ends(text));
+}
+
+published_output write_text_file(const output_slot& slot, const std::string& timestamp,
+                                 const std::string& text, const std::string& permissions_of,
+                                 const output_slot* partner) {
+  const std::optional<std::string> bytes = text_file_bytes(text);
+  if (!bytes) return {};
+  return write_output(slot, timestamp, *bytes, permissions_of, partner);
 }
 
 }  // namespace tessaly

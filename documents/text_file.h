@@ -1,11 +1,13 @@
-// Plain-text documents: reading with an ordered list of encodings, writing in
-// the system code page with CR LF line ends. Any thread.
+// Plain-text documents: reading with an ordered list of encodings, and the
+// bytes of written text files (system code page, CR LF line ends). Any thread.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "documents/output_files.h"
 #include "documents/text_encodings.h"
 
 namespace tessaly {
@@ -29,12 +31,21 @@ inline constexpr std::uint64_t text_file_size_bound = 64 * 1024;
 // too_large when it is above text_file_size_bound.
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings);
 
-enum class text_write_status { ok, unrepresentable, write_failed };
+// `text` in the system code page, or, when the code page cannot hold it, as
+// UTF-8 behind a byte-order mark; nothing when `text` is not UTF-8.
+std::optional<std::string> code_page_or_marked_utf8(std::string_view text);
 
-// Writes `text` in the system code page, each LF as CR LF and every other
-// character unchanged; no byte-order mark, no final line break. Complete or
-// absent: unrepresentable (a character the code page lacks) and write_failed
-// leave no file behind and a former file of that name untouched.
-text_write_status write_text_file(const std::string& path, const std::string& text);
+// The bytes of a written text file: `text` in the system code page, each LF
+// as CR LF and every other character unchanged, no byte-order mark and no
+// final line break. A text that the code page cannot hold (an emoji, "ü" or
+// U+FEFF on a cp932 system) is written as UTF-8 with a byte-order mark
+// instead, so that no text is lost. Nothing when `text` is not UTF-8.
+std::optional<std::string> text_file_bytes(const std::string& text);
+
+// Writes text_file_bytes(text) as a new file with write_output()
+// (documents/output_files.h); nothing is published when `text` is not UTF-8.
+published_output write_text_file(const output_slot& slot, const std::string& timestamp,
+                                 const std::string& text, const std::string& permissions_of,
+                                 const output_slot* partner = nullptr);
 
 }  // namespace tessaly

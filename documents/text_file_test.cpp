@@ -71,11 +71,10 @@ TEST(ReadTextFile, MissingFoldersAndLargeFiles) {
             text_read_status::too_large);
 }
 
-TEST(WriteTextFile, CrLfLineEndsAndNothingAdded) {
-  temp_folder dir;
+TEST(TextFileBytes, CrLfLineEndsAndNothingAdded) {
   struct Case {
     std::string text;
-    std::string bytes;
+    std::optional<std::string> bytes;
   };
   const Case cases[] = {
       {"", ""},
@@ -85,25 +84,9 @@ TEST(WriteTextFile, CrLfLineEndsAndNothingAdded) {
       {"a\rb\r\n", "a\rb\r\r\n"},  // only LF becomes CR LF
       {std::string("0\0x", 3), std::string("0\0x", 3)},
       {"\u3042\n\u2460", "\u3042\r\n\u2460"},  // the C locale's code page is UTF-8
+      {"a\xFF", std::nullopt},                    // no text at all
   };
-  for (const Case& c : cases) {
-    ASSERT_EQ(write_text_file(dir.file("out.txt"), c.text), text_write_status::ok);
-    EXPECT_EQ(read_bytes(dir.file("out.txt")), c.bytes);
-  }
-}
-
-TEST(WriteTextFile, FailuresWriteNothing) {
-  temp_folder dir;
-  dir.write("old.txt", "old");
-  // Bytes that are no text cannot be put into any code page.
-  EXPECT_EQ(write_text_file(dir.file("old.txt"), "a\xFF"), text_write_status::unrepresentable);
-  EXPECT_EQ(write_text_file(dir.file("new.txt"), "a\xFF"), text_write_status::unrepresentable);
-  // Tests run as root, so a read-only folder would not stop the write: a
-  // missing folder and a file in place of the folder do.
-  EXPECT_EQ(write_text_file(dir.file("missing/out.txt"), "a"), text_write_status::write_failed);
-  EXPECT_EQ(write_text_file(dir.file("old.txt/out.txt"), "a"), text_write_status::write_failed);
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.txt"});
-  EXPECT_EQ(read_bytes(dir.file("old.txt")), "old");
+  for (const Case& c : cases) EXPECT_EQ(text_file_bytes(c.text), c.bytes) << c.text;
 }
 
 }  // namespace

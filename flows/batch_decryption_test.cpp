@@ -2,7 +2,7 @@
 // the result lines, and the error panel that stops a run.
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <algorithm>
 #include <filesystem>
 
 #include "flows/flow_entries.h"
@@ -143,35 +143,54 @@ TEST(BatchDecryption, AnUnreadableFileStopsTheRun) {
   EXPECT_TRUE(background_errors().empty());
 }
 
-// The names that outputs made in the next few seconds would have.
-std::vector<std::string> coming_names(const std::string& prefix, const std::string& stem,
-                                      const std::string& suffix, int seconds) {
-  std::vector<std::string> out;
-  std::time_t now = std::time(nullptr);
-  for (int i = 0; i <= seconds; ++i) {
-    std::time_t t = now + i;
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
-    out.push_back(prefix + stem + "_" + stamp + suffix);
-  }
-  return out;
-}
-
 TEST(BatchDecryption, AnOutputThatCannotBeWrittenStopsTheRun) {
   reset_gui();
   scratch_folder folder;
   std::vector<std::string> an = encrypt_with_window(folder, {{"one.txt", "1"}, {"two.txt", "2"}});
-  // Folders stand where the first file's fu_ file would go.
-  for (const std::string& name : coming_names("fu_", "one", ".txt", 5)) {
-    std::filesystem::create_directory(folder.path() + "/" + name);
-  }
-  std::string w = open_decryption({an[0], an[1]});
+  // An an_ name whose timestamp stops at the month leaves no room in the
+  // file system for the full timestamp of its fu_ name.
+  const std::string digits = folder.read(std::filesystem::path(an[0]).filename());
+  std::string too_long = folder.write("an_" + std::string(235, 'x') + "_2024-03.txt", digits);
+  std::string w = open_decryption({too_long, an[1]});
   press(w, "button_f");
   finish_runs();
   EXPECT_EQ(shown(w), stop_panel("ファイル書き込みError"));
-  EXPECT_TRUE(folder.names_with("fu_two_").empty());
+  EXPECT_TRUE(folder.names_with("fu_").empty());
+  EXPECT_TRUE(background_errors().empty());
+}
+
+// Two an_ files of one document in one run, decrypted within the same
+// second, into a folder that already holds fu_ files of that name for the
+// coming seconds: every file keeps its text, and each new one gets a free
+// second of its own.
+TEST(BatchDecryption, OutputsNeverReplaceFiles) {
+  reset_gui();
+  scratch_folder folder, other;
+  const std::string first = encrypt_with_window(folder, {{"report.txt", "first"}})[0];
+  const std::string second = encrypt_with_window(other, {{"report.txt", "second"}})[0];
+  const std::vector<std::string> inputs = {
+      folder.write("an_report_2026-01-01_00-00-00.txt",
+                   folder.read(std::filesystem::path(first).filename())),
+      folder.write("an_report_2026-02-02_00-00-00.txt",
+                   other.read(std::filesystem::path(second).filename()))};
+  const std::vector<std::string> earlier = coming_names("fu_", "report", ".txt", 3);
+  for (const std::string& name : earlier) folder.write(name, "earlier output");
+
+  std::string w = open_decryption(inputs);
+  press(w, "button_f");
+  finish_runs();
+  EXPECT_EQ(shown(w), (std::vector<std::string>{label_line("\n"), button_line("終了", 20),
+                                                 label_line("正常終了", 15, "red")}));
+  std::vector<std::string> texts;
+  for (const std::string& name : folder.names_with("fu_report_")) {
+    if (std::find(earlier.begin(), earlier.end(), name) == earlier.end()) {
+      texts.push_back(folder.read(name));
+    } else {
+      EXPECT_EQ(folder.read(name), "earlier output") << name;
+    }
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(background_errors().empty());
 }
 

@@ -3,7 +3,7 @@
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
 #include "documents/csv_table.h"
-#include "documents/file_io.h"
+#include "documents/output_files.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
 #include "documents/unit_conversion.h"
@@ -45,58 +45,72 @@ std::string_view without_surrounding_white_space(std::string_view text) {
   return text;
 }
 
-file_outcome written_or_failed(text_write_status status) {
-  // A text that the system code page cannot hold is not written at all; for
-  // the run it is a write that failed.
-  return status == text_write_status::ok ? file_outcome::written : file_outcome::write_failed;
+// What a document gives before anything is written: the bytes of its
+// output, or the outcome that stops it.
+struct output_bytes {
+  file_outcome outcome;  // written: `bytes` are ready
+  std::string bytes;
+  bool undecodable = false;  // decryption: some units stand as "Error"
+};
+
+output_bytes text_bytes(const std::string& text, bool undecodable = false) {
+  std::optional<std::string> bytes = text_file_bytes(text);
+  // Only a text that is no UTF-8 at all has no bytes; for the run it is a
+  // write that failed.
+  if (!bytes) return {file_outcome::write_failed, {}};
+  return {file_outcome::written, std::move(*bytes), undecodable};
+}
+
+output_bytes word_bytes(const paragraph_list& paragraphs, bool undecodable = false) {
+  std::string bytes;
+  // A text that XML cannot carry (a control character) is not written at
+  // all; for the run it is a write that failed.
+  if (build_paragraphs_package(paragraphs, bytes) != word_write_status::ok) {
+    return {file_outcome::write_failed, {}};
+  }
+  return {file_outcome::written, std::move(bytes), undecodable};
 }
 
 // A text file is one unit: its whole text, line breaks included.
-file_outcome encrypt_text_document(const std::string& path, const key_parameters& key,
-                                   const encoding_list& encodings, const std::string& an_path) {
+output_bytes encrypt_text_document(const std::string& path, const key_parameters& key,
+                                   const encoding_list& encodings) {
   text_read_result input = read_text_file(path, encodings);
   // A file too large to read cannot hold a document within the limit.
-  if (input.status == text_read_status::too_large) return file_outcome::limit;
-  if (input.status != text_read_status::ok) return file_outcome::unreadable;
+  if (input.status == text_read_status::too_large) return {file_outcome::limit, {}};
+  if (input.status != text_read_status::ok) return {file_outcome::unreadable, {}};
   int aacnt = 0;
   encode_result encoded = encode_text(input.text, key, aacnt);
-  if (encoded.status == encode_status::limit_error) return file_outcome::limit;
+  if (encoded.status == encode_status::limit_error) return {file_outcome::limit, {}};
   // The digits of the encoded text, or "0" for an empty text.
-  return written_or_failed(write_text_file(an_path, encoded.digits));
+  return text_bytes(encoded.digits);
 }
 
-file_outcome decrypt_text_document(const std::string& path, const key_parameters& key,
-                                   const std::string& fu_path) {
+output_bytes decrypt_text_document(const std::string& path, const key_parameters& key) {
   text_read_result input = read_text_file(path, {text_encoding::utf8});
   // Too large for an encoded text, so it is no readable an file.
-  if (input.status != text_read_status::ok) return file_outcome::unreadable;
+  if (input.status != text_read_status::ok) return {file_outcome::unreadable, {}};
   bool undecodable = false;
   std::optional<std::string> text =
       decoding_conversion(key, undecodable)(std::string(without_surrounding_white_space(input.text)));
-  file_outcome outcome = written_or_failed(write_text_file(fu_path, *text));
-  if (outcome == file_outcome::written && undecodable) return file_outcome::undecodable;
-  return outcome;
+  return text_bytes(*text, undecodable);
 }
 
 // Every present cell is one unit, row by row and left to right; missing cells
 // stay missing and add nothing to the total.
-file_outcome encrypt_csv_document(const std::string& path, const key_parameters& key,
-                                  const std::string& an_path) {
+output_bytes encrypt_csv_document(const std::string& path, const key_parameters& key) {
   const csv_read_result input = read_csv_table(path, csv_side::encryption);
   // The reader stopped keeping cells once their texts passed the limit.
-  if (input.status == csv_read_status::over_limit) return file_outcome::limit;
-  if (input.status != csv_read_status::ok) return file_outcome::unreadable;
+  if (input.status == csv_read_status::over_limit) return {file_outcome::limit, {}};
+  if (input.status != csv_read_status::ok) return {file_outcome::unreadable, {}};
   int aacnt = 0;
   const csv_convert_result encoded = convert_cells(input.table, encoding_conversion(key, aacnt));
-  if (encoded.status == csv_convert_status::stopped) return file_outcome::limit;
-  return write_csv_table(an_path, encoded.table) == csv_write_status::ok ? file_outcome::written
-                                                                         : file_outcome::write_failed;
+  if (encoded.status == csv_convert_status::stopped) return {file_outcome::limit, {}};
+  return {file_outcome::written, format_csv_table(encoded.table)};
 }
 
-file_outcome decrypt_csv_document(const std::string& path, const key_parameters& key,
-                                  const std::string& fu_path) {
+output_bytes decrypt_csv_document(const std::string& path, const key_parameters& key) {
   const csv_read_result input = read_csv_table(path, csv_side::decryption);
-  if (input.status != csv_read_status::ok) return file_outcome::unreadable;
+  if (input.status != csv_read_status::ok) return {file_outcome::unreadable, {}};
   bool undecodable = false;
   const unit_conversion decode = decoding_conversion(key, undecodable);
   // Encoded texts are read as text cells; a number or boolean cell (a file
@@ -107,38 +121,26 @@ file_outcome decrypt_csv_document(const std::string& path, const key_parameters&
         undecodable = true;
         return "Error";
       }));
-  if (write_csv_table(fu_path, decoded.table) != csv_write_status::ok) {
-    return file_outcome::write_failed;
-  }
-  return undecodable ? file_outcome::undecodable : file_outcome::written;
+  return {file_outcome::written, format_csv_table(decoded.table), undecodable};
 }
 
-file_outcome encrypt_word_document(const std::string& path, const key_parameters& key,
-                                   const std::string& an_path) {
+output_bytes encrypt_word_document(const std::string& path, const key_parameters& key) {
   const word_read_result input = read_paragraphs(path);
-  if (input.status != word_read_status::ok) return file_outcome::unreadable;
+  if (input.status != word_read_status::ok) return {file_outcome::unreadable, {}};
   int aacnt = 0;
   const paragraphs_conversion encoded =
       convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
-  if (encoded.status == conversion_status::stopped) return file_outcome::limit;
-  return write_paragraphs(an_path, encoded.paragraphs) == word_write_status::ok
-             ? file_outcome::written
-             : file_outcome::write_failed;
+  if (encoded.status == conversion_status::stopped) return {file_outcome::limit, {}};
+  return word_bytes(encoded.paragraphs);
 }
 
-file_outcome decrypt_word_document(const std::string& path, const key_parameters& key,
-                                   const std::string& fu_path) {
+output_bytes decrypt_word_document(const std::string& path, const key_parameters& key) {
   const word_read_result input = read_paragraphs(path);
-  if (input.status != word_read_status::ok) return file_outcome::unreadable;
+  if (input.status != word_read_status::ok) return {file_outcome::unreadable, {}};
   bool undecodable = false;
   const paragraphs_conversion decoded =
       convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
-  // A decoded text that XML cannot carry (a control character) is not
-  // written at all; for the run it is a write that failed.
-  if (write_paragraphs(fu_path, decoded.paragraphs) != word_write_status::ok) {
-    return file_outcome::write_failed;
-  }
-  return undecodable ? file_outcome::undecodable : file_outcome::written;
+  return word_bytes(decoded.paragraphs, undecodable);
 }
 
 }  // namespace
@@ -146,27 +148,34 @@ file_outcome decrypt_word_document(const std::string& path, const key_parameters
 file_result encrypt_file(const std::string& path, const key_parameters& key,
                          const encoding_list& text_encodings, const std::string& timestamp) {
   const path_parts parts = split_input_path(path);
-  const std::string an_path = output_name(parts.folder, "an_", parts.stem, timestamp, parts.suffix);
-  file_outcome outcome = file_outcome::unsupported_kind;
+  output_bytes encrypted{file_outcome::unsupported_kind, {}};
   switch (kind_of_suffix(parts.suffix)) {
     case document_kind::text:
-      outcome = encrypt_text_document(path, key, text_encodings, an_path);
+      encrypted = encrypt_text_document(path, key, text_encodings);
       break;
     case document_kind::csv:
-      outcome = encrypt_csv_document(path, key, an_path);
+      encrypted = encrypt_csv_document(path, key);
       break;
     case document_kind::word:
-      outcome = encrypt_word_document(path, key, an_path);
+      encrypted = encrypt_word_document(path, key);
       break;
     case document_kind::none:
       // Refused: a copy alone would report a file as encrypted that is not.
       break;
   }
-  if (outcome != file_outcome::written) return {outcome, {}, {}};
+  if (encrypted.outcome != file_outcome::written) return {encrypted.outcome, {}, {}};
+
+  // The an_ file takes a second at which the ge_ name is free as well, so
+  // that both carry one timestamp; neither replaces an existing file, and
+  // neither is readable by more users than the input.
+  const output_slot an{parts.folder, "an_", parts.stem, parts.suffix};
+  const output_slot ge{parts.folder, "ge_", parts.stem, parts.suffix};
+  const published_output an_file = write_output(an, timestamp, encrypted.bytes, path, &ge);
+  if (!an_file.published) return {file_outcome::write_failed, {}, {}};
   // The copy comes only after the encrypted file is in place.
-  const std::string ge_path = output_name(parts.folder, "ge_", parts.stem, timestamp, parts.suffix);
-  if (!copy_input(path, ge_path)) return {file_outcome::write_failed, an_path, {}};
-  return {file_outcome::written, an_path, ge_path};
+  const published_output ge_file = copy_input(path, ge, an_file.timestamp);
+  if (!ge_file.published) return {file_outcome::write_failed, an_file.path, {}};
+  return {file_outcome::written, an_file.path, ge_file.path};
 }
 
 file_result decrypt_file(const std::string& path, const key_parameters& key,
@@ -174,24 +183,27 @@ file_result decrypt_file(const std::string& path, const key_parameters& key,
   const path_parts parts = split_input_path(path);
   const std::optional<std::string> source = source_stem(parts.stem);
   if (!source) return {file_outcome::not_an_file, {}, {}};
-  const std::string fu_path = output_name(parts.folder, "fu_", *source, timestamp, parts.suffix);
-  file_outcome outcome = file_outcome::not_an_file;
+  output_bytes decrypted{file_outcome::not_an_file, {}};
   switch (kind_of_suffix(parts.suffix)) {
     case document_kind::text:
-      outcome = decrypt_text_document(path, key, fu_path);
+      decrypted = decrypt_text_document(path, key);
       break;
     case document_kind::csv:
-      outcome = decrypt_csv_document(path, key, fu_path);
+      decrypted = decrypt_csv_document(path, key);
       break;
     case document_kind::word:
-      outcome = decrypt_word_document(path, key, fu_path);
+      decrypted = decrypt_word_document(path, key);
       break;
     case document_kind::none:
       // Every an file has one of the three suffixes; anything else is none.
       break;
   }
-  const bool written = outcome == file_outcome::written || outcome == file_outcome::undecodable;
-  return {outcome, written ? fu_path : std::string(), {}};
+  if (decrypted.outcome != file_outcome::written) return {decrypted.outcome, {}, {}};
+  const output_slot fu{parts.folder, "fu_", *source, parts.suffix};
+  const published_output fu_file = write_output(fu, timestamp, decrypted.bytes, path);
+  if (!fu_file.published) return {file_outcome::write_failed, {}, {}};
+  return {decrypted.undecodable ? file_outcome::undecodable : file_outcome::written, fu_file.path,
+          {}};
 }
 
 const char* outcome_word(file_outcome outcome) {

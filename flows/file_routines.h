@@ -20,9 +20,8 @@ enum class file_outcome {
   undecodable,       // decryption: written, but some units were no encoded text under
                      // this key and stand as "Error" (a unit beginning with "E" is the
                      // decoder's own rule and counts as decoded)
-  write_failed,      // an output could not be written (also: text the system code page
-                     // cannot hold); none of it is left half-written. After a failed
-                     // copy the an_ file stays and output_path names it
+  write_failed,      // an output could not be written; none of it is left half-written.
+                     // After a failed copy the an_ file stays and output_path names it
 };
 
 struct file_result {
@@ -36,11 +35,19 @@ struct file_result {
 // starting at 0, writes the an_ file and then the ge_ copy beside the input,
 // both named with `timestamp`. A suffix other than exactly .txt, .csv or
 // .docx is unsupported_kind, and nothing is written, not even the copy.
+//
+// No output replaces an existing file: where a name is taken, the output
+// takes the next free second instead of `timestamp` (the an_ file a second
+// at which the ge_ name is free too, so that both share it), and the result
+// names the files as written. Outputs get the umask's permission bits, and
+// never more than those of the input.
 file_result encrypt_file(const std::string& path, const key_parameters& key,
                          const encoding_list& text_encodings, const std::string& timestamp);
 
 // Tests the name, reads `path` by its kind, decodes every unit and writes the
-// fu_ file beside the input, named from the source stem and `timestamp`.
+// fu_ file beside the input, named from the source stem and `timestamp` (or
+// a later free second, as above). A decrypted text file holding a character
+// that the system code page lacks is written as UTF-8 with a byte-order mark.
 // A name without a source stem, or with a suffix other than the three, is
 // not_an_file. A text file's digits may have white space around them; "0"
 // gives an empty fu_ file.

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "documents/text_file.h"
+#include "documents/word_test_packages.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -110,31 +115,116 @@ TEST(FileRoutines, EncryptionFailuresWriteNothing) {
   EXPECT_TRUE(dir.names().empty());
 }
 
-// Tests run as root, whom permissions do not stop; a folder standing at the
-// output's name makes the write fail instead.
-TEST(FileRoutines, WriteFailures) {
+// A name that is taken, by a file or anything else, moves the output to the
+// next free second; the files there stay as they are.
+TEST(FileRoutines, OutputsNeverReplaceFiles) {
   temp_folder dir;
   const std::string input = dir.write("doc.txt", "abc");
+  const std::string next = "2024-03-05_14-07-10";
   std::filesystem::create_directory(dir.file("an_doc_" + ts + ".txt"));
   file_result r = encrypt_file(input, key, batch, ts);
-  EXPECT_EQ(r.outcome, file_outcome::write_failed);
-  EXPECT_EQ(dir.names(), (strings{"an_doc_" + ts + ".txt", "doc.txt"})) << "no copy";
-  std::filesystem::remove(dir.file("an_doc_" + ts + ".txt"));
+  EXPECT_EQ(r.outcome, file_outcome::written);
+  EXPECT_EQ(r.output_path, dir.file("an_doc_" + next + ".txt"));
+  EXPECT_EQ(r.copy_path, dir.file("ge_doc_" + next + ".txt"));
 
-  // The copy fails after the an_ file was written: the an_ file is complete
-  // and stays, and the result names it.
-  std::filesystem::create_directory(dir.file("ge_doc_" + ts + ".txt"));
+  // The same document again in the same second: both outputs move on
+  // together, to the first second at which both names are free.
+  dir.write("ge_doc_2024-03-05_14-07-11.txt", "someone else's copy");
   r = encrypt_file(input, key, batch, ts);
-  EXPECT_EQ(r.outcome, file_outcome::write_failed);
-  EXPECT_EQ(r.output_path, dir.file("an_doc_" + ts + ".txt"));
-  EXPECT_EQ(r.copy_path, "");
-  EXPECT_TRUE(is_encoded_text(read_bytes(r.output_path)));
+  EXPECT_EQ(r.output_path, dir.file("an_doc_2024-03-05_14-07-12.txt"));
+  EXPECT_EQ(r.copy_path, dir.file("ge_doc_2024-03-05_14-07-12.txt"));
+  EXPECT_EQ(read_bytes(dir.file("ge_doc_2024-03-05_14-07-11.txt")), "someone else's copy");
 
-  std::filesystem::create_directory(dir.file("fu_doc_" + later + ".txt"));
-  r = decrypt_file(dir.file("an_doc_" + ts + ".txt"), key, later);
+  // Two an_ files of one document decrypted in the same second: two fu_
+  // files, each with its own text.
+  const std::string first = dir.write("an_x_2026-01-01_00-00-00.txt",
+                                      read_bytes(encrypt_file(dir.write("x.txt", "one"), key, batch,
+                                                              ts).output_path));
+  const std::string second = dir.write("an_x_2026-02-02_00-00-00.txt",
+                                       read_bytes(encrypt_file(dir.write("x.txt", "two"), key, batch,
+                                                               later).output_path));
+  const file_result one = decrypt_file(first, key, later);
+  const file_result two = decrypt_file(second, key, later);
+  EXPECT_EQ(one.output_path, dir.file("fu_x_" + later + ".txt"));
+  EXPECT_EQ(two.output_path, dir.file("fu_x_2024-06-01_09-00-01.txt"));
+  EXPECT_EQ(read_bytes(one.output_path), "one");
+  EXPECT_EQ(read_bytes(two.output_path), "two");
+}
+
+// Tests run as root, whom permissions do not stop; a name longer than the
+// file system allows makes the write fail instead.
+TEST(FileRoutines, WriteFailuresLeaveNothingHalfWritten) {
+  temp_folder dir;
+  const std::string stem(240, 'd');
+  const std::string input = dir.write(stem + ".txt", "abc");
+  file_result r = encrypt_file(input, key, batch, ts);
   EXPECT_EQ(r.outcome, file_outcome::write_failed);
   EXPECT_EQ(r.output_path, "");
-  EXPECT_EQ(dir.names().size(), 4u);
+  // An an_ name whose timestamp stops at the month leaves no room for the
+  // full timestamp of the fu_ name.
+  const std::string digits =
+      read_bytes(encrypt_file(dir.write("d.txt", "abc"), key, batch, ts).output_path);
+  const std::string an = dir.write("an_" + std::string(235, 'd') + "_2024-03.txt", digits);
+  r = decrypt_file(an, key, later);
+  EXPECT_EQ(r.outcome, file_outcome::write_failed);
+  EXPECT_EQ(r.output_path, "");
+  EXPECT_EQ(dir.names().size(), 5u) << "the inputs and d.txt's two outputs, nothing else";
+}
+
+// The copy fails after the an_ file was written: the an_ file is complete
+// and stays, and the result names it. A Word document larger than the file
+// size limit of the process (its an_ file is small) makes the copy fail.
+TEST(FileRoutines, AFailedCopyLeavesTheNamedAnFile) {
+  temp_folder dir;
+  std::vector<word_test::entry> entries =
+      word_test::minimal_entries(word_test::main_part_xml("<w:p><w:r><w:t>hi</w:t></w:r></w:p>"));
+  std::string noise(200 * 1024, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  entries.push_back({"word/media/noise.bin", noise});
+  const std::string input = dir.write("big.docx", word_test::zip_entries(entries));
+
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit limited = before;
+  limited.rlim_cur = 100 * 1024;
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const file_result r = encrypt_file(input, key, batch, ts);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(r.outcome, file_outcome::write_failed);
+  EXPECT_EQ(r.output_path, dir.file("an_big_" + ts + ".docx"));
+  EXPECT_EQ(r.copy_path, "");
+  EXPECT_EQ(dir.names(), (strings{"an_big_" + ts + ".docx", "big.docx"}));
+}
+
+// Outputs are never readable by more users than their input.
+TEST(FileRoutines, OutputsKeepTheInputsPermissions) {
+  temp_folder dir;
+  const mode_t mask = ::umask(022);
+  const std::string input = dir.write("secret.txt", "plain text");
+  ::chmod(input.c_str(), 0600);
+  const file_result enc = encrypt_file(input, key, batch, ts);
+  ASSERT_EQ(enc.outcome, file_outcome::written);
+  const file_result dec = decrypt_file(enc.output_path, key, later);
+  ASSERT_EQ(dec.outcome, file_outcome::written);
+  ::chmod(input.c_str(), 0640);
+  const std::string shared = dir.write("shared.txt", "x");
+  ::chmod(shared.c_str(), 0664);
+  const file_result open_enc = encrypt_file(shared, key, batch, ts);
+  ::umask(mask);
+  for (const auto& [path, mode] :
+       std::vector<std::pair<std::string, mode_t>>{{enc.output_path, 0600},
+                                                    {enc.copy_path, 0600},
+                                                    {dec.output_path, 0600},
+                                                    {open_enc.output_path, 0644},
+                                                    {open_enc.copy_path, 0644}}) {
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, mode) << path;
+  }
 }
 
 TEST(FileRoutines, DecryptionOfTextFiles) {

@@ -117,20 +117,22 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
   } else if (check != name_check::usable) {
     outcome = panels::bad_name_panel();
   } else {
-    std::string timestamp = run_timestamp();
-    std::string folder = working_directory();
-    bool wrote = !folder.empty() &&
-                 write_text_file(output_name(folder, "ge_", name, timestamp, ".txt"), text) ==
-                     text_write_status::ok;
-    if (!wrote) {
+    // The plain copy first, then the encoded text under the same timestamp;
+    // neither replaces an existing file (a taken name moves both to a later
+    // free second), and both get the umask's permission bits.
+    const std::string folder = working_directory();
+    const output_slot ge{folder, "ge_", name, ".txt"};
+    const output_slot an{folder, "an_", name, ".txt"};
+    published_output ge_file;
+    if (!folder.empty()) ge_file = write_text_file(ge, run_timestamp(), text, {}, &an);
+    if (!ge_file.published) {
       outcome = panels::keyboard_write_error_panel();
     } else {
       int aacnt = 0;
       encode_result encoded = encode_text(text, key, aacnt);
       if (encoded.status == encode_status::limit_error) {
         outcome = panels::keyboard_limit_panel();
-      } else if (write_text_file(output_name(folder, "an_", name, timestamp, ".txt"),
-                                 encoded.digits) != text_write_status::ok) {
+      } else if (!write_text_file(an, ge_file.timestamp, encoded.digits, {}).published) {
         outcome = panels::keyboard_write_error_panel();
       } else {
         outcome = panels::keyboard_success();

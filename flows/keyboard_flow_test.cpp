@@ -3,7 +3,9 @@
 #include "flows/keyboard_flow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -209,6 +211,39 @@ TEST(KeyboardFlow, EachInputWindowReadsAndClosesOnlyItself) {
   tcl::call(gui_interp(), {"destroy", first});
   pump();
   EXPECT_EQ(folder.names().size(), 2u);
+  EXPECT_TRUE(background_errors().empty());
+}
+
+// The same name typed twice in the same second, into a folder that holds a
+// copy of that name for the coming seconds: nothing is replaced, and each
+// copy shares its timestamp with its encoded text. The umask decides the
+// permissions.
+TEST(KeyboardFlow, TypedTextsNeverReplaceFiles) {
+  reset_gui();
+  scratch_folder folder;
+  working_directory cwd(folder.path());
+  const std::vector<std::string> earlier = coming_names("ge_", "memo", ".txt", 2);
+  for (const std::string& name : earlier) folder.write(name, "earlier");
+  const mode_t mask = ::umask(027);
+  type_and_press(open_input_window(), "one", "memo");
+  type_and_press(open_input_window(), "two", "memo");
+  ::umask(mask);
+  std::vector<std::string> texts;
+  for (const std::string& name : folder.names_with("ge_memo_")) {
+    if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) {
+      EXPECT_EQ(folder.read(name), "earlier") << name;
+      continue;
+    }
+    texts.push_back(folder.read(name));
+    const std::string an = "an_" + name.substr(3);
+    EXPECT_EQ(folder.read(an).size(), 1001u) << an;
+    struct stat st;
+    ASSERT_EQ(::stat((folder.path() + "/" + an).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"one\r\n", "two\r\n"}));
+  EXPECT_EQ(folder.names_with("an_memo_").size(), 2u);
   EXPECT_TRUE(background_errors().empty());
 }
 

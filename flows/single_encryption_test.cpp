@@ -132,19 +132,16 @@ TEST(SingleEncryption, OutputsCarryTheTimeOfTheChoice) {
 TEST(SingleEncryption, AnOutputThatCannotBeWrittenShowsTheWriteErrorPanel) {
   reset_gui();
   scratch_folder folder;
-  std::string path = folder.write("blocked.txt", "blocked");
-  std::string earliest = now_stamp();
+  // A name that leaves no room in the file system for the prefix and the
+  // timestamp of its outputs.
+  std::string path = folder.write(std::string(240, 'b') + ".txt", "blocked");
   std::string w = open_single(path);
-  // Folders stand where the an_ file would go, at either possible time.
-  for (const std::string& stamp : {earliest, now_stamp()}) {
-    std::filesystem::create_directories(folder.path() + "/an_blocked_" + stamp + ".txt");
-  }
   press(w, "button_a");
   finish_runs();
   EXPECT_EQ(shown(w), (std::vector<std::string>{error_heading_line(), label_line(""),
                                                  label_line("ファイル書き込みError", 15),
                                                  button_line("終了", 20)}));
-  EXPECT_TRUE(folder.names_with("ge_").empty());
+  EXPECT_EQ(folder.names().size(), 1u) << "no output at all";
   EXPECT_TRUE(background_errors().empty());
 }
 

@@ -20,6 +20,8 @@ packages=(
   zip unzip
   # the Debian package: library dependencies found by dpkg-shlibdeps
   dpkg-dev file
+  # localedef's sources: a test makes a Shift_JIS locale of its own
+  locales
   # a real word processor that opens the written Word documents in the tests
   # and makes the Word fixtures (about 85 MB to fetch, under a minute here)
   libreoffice-writer-nogui

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and starts the installed launcher
 # twice for a fresh user: the first start fills the user's conf/ and makes the
-# key; the second finds both and changes neither.
+# key, which the installed tessaly-cli then uses; the second start finds both
+# and changes neither.
 set -euo pipefail
 build=$1
 if [[ -z "${DISPLAY:-}" ]]; then
@@ -34,6 +35,12 @@ for f in favicon.ico sreadme.txt stexteditor.txt; do
 done
 key=$(cat "$user_dir/conf/tt.hed")
 [[ "$key" =~ ^[0-9]{14}$ ]] || { echo "bad key: $key"; exit 1; }
+
+# The installed tessaly-cli takes the same key, from any folder.
+cli="$work/prefix/bin/tessaly-cli"
+digits=$(cd "$work" && printf 'x' | "$cli" encode)
+named=$(printf 'x' | "$cli" --key-file "$user_dir/conf/tt.hed" encode)
+[[ "$digits" =~ ^[0-9]{1001}$ && "$digits" == "$named" ]] || { echo "tessaly-cli: another key"; exit 1; }
 
 echo "my own notes" > "$user_dir/conf/sreadme.txt"
 sleep 1

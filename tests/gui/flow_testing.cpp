@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,21 @@ void choose(const std::vector<std::string>& paths) {
             }
             return [lindex $::fake_chosen 0]
           })");
+}
+
+std::vector<std::string> coming_names(const std::string& prefix, const std::string& stem,
+                                      const std::string& suffix, int seconds) {
+  std::vector<std::string> out;
+  std::time_t now = std::time(nullptr);
+  for (int i = 0; i <= seconds; ++i) {
+    std::time_t t = now + i;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
+    out.push_back(prefix + stem + "_" + stamp + suffix);
+  }
+  return out;
 }
 
 std::string chooser_arguments() { return eval("set ::fake_chooser_args"); }

@@ -44,6 +44,11 @@ class working_directory {
   std::string previous_;
 };
 
+// The names prefix + stem + "_" + timestamp + suffix that outputs made now
+// and in each of the next `seconds` seconds would have.
+std::vector<std::string> coming_names(const std::string& prefix, const std::string& stem,
+                                      const std::string& suffix, int seconds);
+
 // Replaces tk_getOpenFile by a proc that records its arguments and returns
 // `paths`: a list with -multiple, else the first path (or "" when empty).
 void choose(const std::vector<std::string>& paths);

@@ -1,0 +1,40 @@
+#include "cli/key_location.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace tessaly {
+namespace {
+
+// The folder that holds this executable; empty when it cannot be found.
+std::filesystem::path executable_folder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
+
+// The folder of the user's data, as the launcher chooses it.
+std::string data_home() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && *xdg != '\0') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return std::string(home) + "/.local/share";
+  return {};
+}
+
+}  // namespace
+
+std::string default_key_file() {
+  const std::filesystem::path here = executable_folder();
+  std::error_code error;
+  const bool installed =
+      !here.empty() &&
+      std::filesystem::is_directory(here / TESSALY_BIN_TO_SHARE / "tessaly" / "conf", error);
+  const std::string data = data_home();
+  if (!installed || data.empty()) return "conf/tt.hed";
+  return data + "/tessaly/conf/tt.hed";
+}
+
+}  // namespace tessaly
