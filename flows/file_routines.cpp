@@ -141,10 +141,22 @@ file_outcome decrypt_word_document(const std::string& path, const key_parameters
   return undecodable ? file_outcome::undecodable : file_outcome::written;
 }
 
-}  // namespace
+// Runs one routine so that nothing it throws leaves it. Memory that runs out
+// is the usual reason; any other exception of the standard library counts
+// the same. The outputs are complete or absent all the same: a temporary
+// file is removed while the exception unwinds.
+template <typename Routine>
+file_result without_exceptions(Routine&& routine) noexcept {
+  try {
+    return routine();
+  } catch (...) {
+    return {file_outcome::out_of_memory, {}, {}};
+  }
+}
 
-file_result encrypt_file(const std::string& path, const key_parameters& key,
-                         const encoding_list& text_encodings, const std::string& timestamp) {
+file_result encrypt_file_throwing(const std::string& path, const key_parameters& key,
+                                  const encoding_list& text_encodings,
+                                  const std::string& timestamp) {
   const path_parts parts = split_input_path(path);
   const std::string an_path = output_name(parts.folder, "an_", parts.stem, timestamp, parts.suffix);
   file_outcome outcome = file_outcome::unsupported_kind;
@@ -169,8 +181,8 @@ file_result encrypt_file(const std::string& path, const key_parameters& key,
   return {file_outcome::written, an_path, ge_path};
 }
 
-file_result decrypt_file(const std::string& path, const key_parameters& key,
-                         const std::string& timestamp) {
+file_result decrypt_file_throwing(const std::string& path, const key_parameters& key,
+                                  const std::string& timestamp) {
   const path_parts parts = split_input_path(path);
   const std::optional<std::string> source = source_stem(parts.stem);
   if (!source) return {file_outcome::not_an_file, {}, {}};
@@ -194,6 +206,19 @@ file_result decrypt_file(const std::string& path, const key_parameters& key,
   return {outcome, written ? fu_path : std::string(), {}};
 }
 
+}  // namespace
+
+file_result encrypt_file(const std::string& path, const key_parameters& key,
+                         const encoding_list& text_encodings, const std::string& timestamp) {
+  return without_exceptions(
+      [&] { return encrypt_file_throwing(path, key, text_encodings, timestamp); });
+}
+
+file_result decrypt_file(const std::string& path, const key_parameters& key,
+                         const std::string& timestamp) {
+  return without_exceptions([&] { return decrypt_file_throwing(path, key, timestamp); });
+}
+
 const char* outcome_word(file_outcome outcome) {
   switch (outcome) {
     case file_outcome::written:
@@ -210,6 +235,8 @@ const char* outcome_word(file_outcome outcome) {
       return "undecodable";
     case file_outcome::write_failed:
       return "write-failed";
+    case file_outcome::out_of_memory:
+      return "out-of-memory";
   }
   return "unknown";
 }

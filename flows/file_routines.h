@@ -23,6 +23,8 @@ enum class file_outcome {
   write_failed,      // an output could not be written (also: text the system code page
                      // cannot hold); none of it is left half-written. After a failed
                      // copy the an_ file stays and output_path names it
+  out_of_memory,     // memory ran out (or the library failed otherwise) while the file
+                     // was handled; nothing of it is left half-written
 };
 
 struct file_result {
@@ -31,6 +33,9 @@ struct file_result {
   std::string copy_path;    // the ge_ copy, when written (encryption)
 };
 
+// Neither routine throws: every failure, memory running out included, is
+// one of the outcomes above.
+//
 // Reads `path` by its kind (text files with `text_encodings`; CSV and Word
 // documents by their own rules), encodes every unit with the document total
 // starting at 0, writes the an_ file and then the ge_ copy beside the input,
@@ -48,7 +53,8 @@ file_result decrypt_file(const std::string& path, const key_parameters& key,
                          const std::string& timestamp);
 
 // Short words used by tessaly-cli: "written", "unreadable", "limit",
-// "not-an-file", "unsupported-kind", "undecodable", "write-failed".
+// "not-an-file", "unsupported-kind", "undecodable", "write-failed",
+// "out-of-memory".
 const char* outcome_word(file_outcome outcome);
 
 }  // namespace tessaly
