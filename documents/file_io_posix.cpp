@@ -206,6 +206,45 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   return {read_status::ok, std::move(bytes)};
 }
 
+pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_size,
+                                  const std::function<bool(std::string_view)>& piece) {
+  file_descriptor fd;
+  std::uint64_t size = 0;
+  const read_status status = open_regular_file(path, fd, size);
+  if (status != read_status::ok) return {read_status::cannot_open, 0};
+  std::string buffer(piece_size, '\0');
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = read_fully(fd.get(), buffer.data(), buffer.size());
+    if (n < 0) return {read_status::cannot_open, total};
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) break;
+    if (static_cast<size_t>(n) < buffer.size()) break;
+  }
+  return {read_status::ok, total};
+}
+
+struct file_writer::parts {
+  explicit parts(const std::string& path) : file(path), ok(file.opened()) {}
+  atomic_file file;
+  bool ok;
+};
+
+file_writer::file_writer(const std::string& path) : parts_(std::make_unique<parts>(path)) {}
+
+file_writer::~file_writer() = default;
+
+bool file_writer::write(std::string_view bytes) {
+  parts_->ok = parts_->ok && parts_->file.write(bytes.data(), bytes.size());
+  return parts_->ok;
+}
+
+bool file_writer::commit() {
+  parts_->ok = parts_->ok && parts_->file.commit();
+  return parts_->ok;
+}
+
 bool write_file_atomically(const std::string& path, std::string_view bytes) {
   atomic_file file(path);
   return file.write(bytes.data(), bytes.size()) && file.commit();

@@ -78,8 +78,22 @@ file_outcome decrypt_text_document(const std::string& path, const key_parameters
   return outcome;
 }
 
+// What the converted table's write gave, as an outcome of the file.
+file_outcome outcome_of(csv_convert_write_status status) {
+  switch (status) {
+    case csv_convert_write_status::written:
+      return file_outcome::written;
+    case csv_convert_write_status::stopped:
+      return file_outcome::limit;
+    case csv_convert_write_status::write_failed:
+      break;
+  }
+  return file_outcome::write_failed;
+}
+
 // Every present cell is one unit, row by row and left to right; missing cells
-// stay missing and add nothing to the total.
+// stay missing and add nothing to the total. The cells are converted as they
+// are written, so the converted table is never held whole.
 file_outcome encrypt_csv_document(const std::string& path, const key_parameters& key,
                                   const std::string& an_path) {
   const csv_read_result input = read_csv_table(path, csv_side::encryption);
@@ -87,10 +101,9 @@ file_outcome encrypt_csv_document(const std::string& path, const key_parameters&
   if (input.status == csv_read_status::over_limit) return file_outcome::limit;
   if (input.status != csv_read_status::ok) return file_outcome::unreadable;
   int aacnt = 0;
-  const csv_convert_result encoded = convert_cells(input.table, encoding_conversion(key, aacnt));
-  if (encoded.status == csv_convert_status::stopped) return file_outcome::limit;
-  return write_csv_table(an_path, encoded.table) == csv_write_status::ok ? file_outcome::written
-                                                                         : file_outcome::write_failed;
+  const unit_conversion encode = encoding_conversion(key, aacnt);
+  return outcome_of(convert_and_write_csv_table(
+      an_path, input.table, [&](const csv_value& value) { return encode(cell_text(value)); }));
 }
 
 file_outcome decrypt_csv_document(const std::string& path, const key_parameters& key,
@@ -101,16 +114,14 @@ file_outcome decrypt_csv_document(const std::string& path, const key_parameters&
   const unit_conversion decode = decoding_conversion(key, undecodable);
   // Encoded texts are read as text cells; a number or boolean cell (a file
   // that the encryption side did not write) is no encoded text.
-  const csv_convert_result decoded = convert_cells(
-      input.table, csv_value_conversion([&](const csv_value& value) -> std::optional<std::string> {
+  const file_outcome outcome = outcome_of(convert_and_write_csv_table(
+      fu_path, input.table, [&](const csv_value& value) -> std::optional<std::string> {
         if (const std::string* text = std::get_if<std::string>(&value)) return decode(*text);
         undecodable = true;
         return "Error";
       }));
-  if (write_csv_table(fu_path, decoded.table) != csv_write_status::ok) {
-    return file_outcome::write_failed;
-  }
-  return undecodable ? file_outcome::undecodable : file_outcome::written;
+  if (outcome == file_outcome::written && undecodable) return file_outcome::undecodable;
+  return outcome;
 }
 
 file_outcome encrypt_word_document(const std::string& path, const key_parameters& key,
