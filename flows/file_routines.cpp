@@ -124,6 +124,23 @@ file_outcome decrypt_csv_document(const std::string& path, const key_parameters&
   return outcome;
 }
 
+file_outcome outcome_of(word_write_status status) {
+  switch (status) {
+    case word_write_status::ok:
+      return file_outcome::written;
+    case word_write_status::too_large:
+      // A document whose output could not be read back is refused like a
+      // CSV table past its bound: as too large to carry.
+      return file_outcome::unreadable;
+    case word_write_status::unrepresentable:
+      // A decoded text that XML cannot carry (a control character) is not
+      // written at all; for the run it is a write that failed.
+    case word_write_status::write_failed:
+      break;
+  }
+  return file_outcome::write_failed;
+}
+
 file_outcome encrypt_word_document(const std::string& path, const key_parameters& key,
                                    const std::string& an_path) {
   const word_read_result input = read_paragraphs(path);
@@ -132,9 +149,7 @@ file_outcome encrypt_word_document(const std::string& path, const key_parameters
   const paragraphs_conversion encoded =
       convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
   if (encoded.status == conversion_status::stopped) return file_outcome::limit;
-  return write_paragraphs(an_path, encoded.paragraphs) == word_write_status::ok
-             ? file_outcome::written
-             : file_outcome::write_failed;
+  return outcome_of(write_paragraphs(an_path, encoded.paragraphs));
 }
 
 file_outcome decrypt_word_document(const std::string& path, const key_parameters& key,
@@ -144,12 +159,9 @@ file_outcome decrypt_word_document(const std::string& path, const key_parameters
   bool undecodable = false;
   const paragraphs_conversion decoded =
       convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
-  // A decoded text that XML cannot carry (a control character) is not
-  // written at all; for the run it is a write that failed.
-  if (write_paragraphs(fu_path, decoded.paragraphs) != word_write_status::ok) {
-    return file_outcome::write_failed;
-  }
-  return undecodable ? file_outcome::undecodable : file_outcome::written;
+  const file_outcome outcome = outcome_of(write_paragraphs(fu_path, decoded.paragraphs));
+  if (outcome == file_outcome::written && undecodable) return file_outcome::undecodable;
+  return outcome;
 }
 
 // Runs one routine so that nothing it throws leaves it. Memory that runs out

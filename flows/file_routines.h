@@ -12,7 +12,9 @@ namespace tessaly {
 enum class file_outcome {
   written,           // every output written
   unreadable,        // the input could not be read (any encoding, structure, package);
-                     // on decryption also a text file too large for an encoded text
+                     // on decryption also a text file too large for an encoded text;
+                     // also a CSV table or Word document whose output would pass its
+                     // bound (see csv_written_size_limit, main_part_limit); nothing written
   limit,             // the document holds more than 100 characters, or is a text file
                      // too large to hold 100; nothing written
   not_an_file,       // decryption: the stem holds no source stem; nothing read or written
