@@ -128,5 +128,40 @@ TEST(CliResources, EndlessOrUnreadableStandardInputIsRefusedEarly) {
   EXPECT_EQ(read_bytes(out), "x");
 }
 
+bool holds_temporary_file(const temp_folder& folder) {
+  for (const std::string& name : folder.names()) {
+    if (name.starts_with(".tessaly-")) return true;
+  }
+  return false;
+}
+
+TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    temp_folder folder;
+    // The key file first, so that the write caught below is the an_ file's.
+    ASSERT_EQ(wait_for(start_cli(folder, {"encode"}, "/dev/null", folder.file("stdout"))), 0);
+    // Sixteen million blank rows of one column: the an_ file takes a while
+    // to write (64 MiB), long enough to be caught in the middle.
+    const std::string input = folder.write("rows.csv", "x\n" + std::string(16u << 20, '\n'));
+    const pid_t pid = start_cli(folder, {"encrypt", input}, "/dev/null", folder.file("stdout"));
+    bool caught = false;
+    for (int i = 0; i < 20000 && !caught; ++i) {
+      caught = holds_temporary_file(folder);
+      if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_TRUE(caught) << "no write was seen in progress";
+    ::kill(pid, signal_number);
+    EXPECT_EQ(wait_for(pid), -signal_number);  // ended by the signal, as without a handler
+    EXPECT_FALSE(holds_temporary_file(folder)) << ::testing::PrintToString(folder.names());
+    // A file that made it to its name before the signal is complete.
+    for (const std::string& name : folder.names()) {
+      if (name.starts_with("an_")) {
+        EXPECT_EQ(std::filesystem::file_size(folder.file(name)), 3 + 1003 + (std::uintmax_t{16} << 22));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -11,6 +11,7 @@
 #include "app/config_files.h"
 #include "cipher/key_parameters.h"
 #include "cli/commands.h"
+#include "documents/temporary_files.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ std::optional<std::string> parse(int argc, char** argv, invocation& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C, a closed terminal or kill during a write leave no temporary file.
+  tessaly::remove_temporary_files_on_signals();
   std::ios::sync_with_stdio(false);
   invocation call;
   if (std::optional<std::string> wrong = parse(argc, argv, call)) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "documents/temporary_files.h"
+
 namespace tessaly {
 namespace {
 
@@ -127,10 +129,12 @@ class atomic_file {
  public:
   explicit atomic_file(const std::string& path) : path_(path) {
     std::string pattern = folder_of(path) + "/.tessaly-XXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    fd_.reset(fd);
+    // Known to the signal handler until renamed or removed.
+    const temporary_file made = create_temporary_file(pattern);
+    if (made.descriptor < 0) return;
+    fd_.reset(made.descriptor);
     temp_path_ = pattern;
+    slot_ = made.slot;
   }
   atomic_file(const atomic_file&) = delete;
   atomic_file& operator=(const atomic_file&) = delete;
@@ -138,6 +142,7 @@ class atomic_file {
     if (!temp_path_.empty()) {
       fd_.reset();
       ::unlink(temp_path_.c_str());
+      forget_temporary_file(slot_);
     }
   }
 
@@ -151,6 +156,7 @@ class atomic_file {
     if (!fd_.close()) return false;
     if (::rename(temp_path_.c_str(), path_.c_str()) != 0) return false;
     temp_path_.clear();
+    forget_temporary_file(slot_);
     // Make the rename itself durable; the file is complete either way.
     file_descriptor folder(open_retrying(folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY));
     if (folder.valid()) ::fsync(folder.get());
@@ -160,6 +166,7 @@ class atomic_file {
  private:
   std::string path_;
   std::string temp_path_;
+  int slot_ = -1;
   file_descriptor fd_;
 };
 
