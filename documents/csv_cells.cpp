@@ -86,7 +86,7 @@ void csv_packed_cells::iterator::read_entry() {
 }
 
 csv_cell csv_typed_cells::iterator::operator*() const {
-  const csv_packed_cells::entry cell = *at_;
+  const csv_packed_cells::entry cell = csv_packed_cells::iterator::operator*();
   const std::vector<column_type>& types = cells_->types_;
   const column_type type = cell.column < types.size() ? types[cell.column] : column_type::text;
   return csv_cell{cell.row, cell.column, value_of(cell.text, type)};

@@ -103,31 +103,22 @@ class csv_packed_cells {
 // the column's type when the cell is visited.
 class csv_typed_cells {
  public:
-  class iterator {
+  // Walks the packed texts and gives each cell with its value.
+  class iterator : public csv_packed_cells::iterator {
    public:
-    using iterator_category = std::input_iterator_tag;
     using value_type = csv_cell;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
     using reference = csv_cell;
 
     iterator() = default;
     iterator(csv_packed_cells::iterator at, const csv_typed_cells* cells)
-        : at_(at), cells_(cells) {}
+        : csv_packed_cells::iterator(at), cells_(cells) {}
     csv_cell operator*() const;
     iterator& operator++() {
-      ++at_;
+      csv_packed_cells::iterator::operator++();
       return *this;
     }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
 
    private:
-    csv_packed_cells::iterator at_;
     const csv_typed_cells* cells_ = nullptr;
   };
 
