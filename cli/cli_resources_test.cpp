@@ -78,6 +78,9 @@ void write_tiny_cells(const std::string& path, std::size_t size) {
 }
 
 TEST(CliResources, MemoryRunningOutFailsOneFileAndTheRunGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a small address space";
+#endif
   temp_folder folder;
   const std::string big = folder.file("an_big_2024-03-05_14-07-09.csv");
   write_tiny_cells(big, 24u << 20);

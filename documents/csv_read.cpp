@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,15 @@ namespace {
 constexpr std::size_t piece_size = std::size_t{1} << 16;
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
-// How much of `bytes` can be decoded now. A piece ends right after a byte
+// How much of `bytes` can be decoded now, given that only its last
+// `new_bytes` came since the last call. A piece ends right after a byte
 // below 0x40: in UTF-8, Shift_JIS and cp932 such a byte is a character of
 // its own and never the trail byte of another, so the pieces decode exactly
-// as the whole would. A run without any such byte waits for the next piece.
-std::size_t decodable_length(std::string_view bytes) {
-  for (std::size_t end = bytes.size(); end > 0; --end) {
+// as the whole would. A run without any such byte waits for the next piece;
+// the bytes that waited hold none, so only the new ones are searched.
+std::size_t decodable_length(std::string_view bytes, std::size_t new_bytes) {
+  const std::size_t searched_from = bytes.size() - std::min(new_bytes, bytes.size());
+  for (std::size_t end = bytes.size(); end > searched_from; --end) {
     if (static_cast<unsigned char>(bytes[end - 1]) < 0x40) return end;
   }
   return 0;
@@ -55,7 +59,7 @@ parse_attempt parse_as(const std::string& path, text_encoding encoding, csv_side
       }
       at_start = false;
     }
-    decodes = decode_and_feed(decodable_length(pending));
+    decodes = decode_and_feed(decodable_length(pending, piece.size()));
     // After a structural failure the rest is not read: the caller gives up
     // on every encoding then.
     return decodes && !builder.failed();
@@ -63,12 +67,7 @@ parse_attempt parse_as(const std::string& path, text_encoding encoding, csv_side
   parse_attempt attempt;
   attempt.file_size = read.bytes_read;
   if (read.status != read_status::ok) return attempt;
-  if (decodes && !builder.failed()) {
-    if (at_start && encoding == text_encoding::utf8 && pending == utf8_byte_order_mark) {
-      pending.clear();
-    }
-    decodes = decode_and_feed(pending.size());
-  }
+  if (decodes && !builder.failed()) decodes = decode_and_feed(pending.size());
   if (decodes) attempt.parsed = builder.finish();
   return attempt;
 }
