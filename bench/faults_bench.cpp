@@ -2,10 +2,11 @@
 // mistake or is handed a hostile one: a sparse gigabyte text and CSV file
 // (plain and named as an encrypted file), a ZIP bomb named .docx, a large CSV
 // file of data, a CSV file of one-character cells, a document of empty
-// paragraphs, and CSV files whose blank lines would be rows as wide as a
-// wide first record. Each case runs in a child process of its own so that
+// paragraphs, CSV files whose blank lines would be rows as wide as a wide
+// first record, and tessaly-cli reading a standard input without end. Each case runs in a child process of its own so that
 // its peak resident memory is its own. Prints min, median and max over the
 // runs, and the size of the input and of what was written.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,10 @@ struct measurement {
   int outcome;
 };
 
-measurement run_in_child(const std::function<file_outcome()>& body) {
+measurement run_in_child(const std::function<int()>& body) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(static_cast<int>(body()));
+  if (pid == 0) ::_exit(body());
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
@@ -88,8 +89,38 @@ double largest_output_mib(const std::string& dir) {
 }
 
 std::string output_dir;  // where the cases write; cleaned after every run
+std::string key_file;    // tessaly-cli's key file
+
+void report_runs(const char* name, const std::function<int()>& body, int runs,
+                 const std::function<const char*(int)>& word_of);
 
 void report(const char* name, const std::function<file_outcome()>& body, int runs = 5) {
+  report_runs(name, [&] { return static_cast<int>(body()); }, runs, [](int outcome) {
+    return outcome >= 0 ? outcome_word(static_cast<file_outcome>(outcome)) : "crashed";
+  });
+}
+
+// tessaly-cli with `command` and /dev/zero as its standard input: an input
+// without end. Reports the exit status.
+void report_endless_input(const char* name, const char* command) {
+  report_runs(name, [&] {
+    const int zero = ::open("/dev/zero", O_RDONLY);
+    ::dup2(zero, 0);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(TESSALY_CLI_PATH, TESSALY_CLI_PATH, "--key-file", key_file.c_str(), command,
+            static_cast<char*>(nullptr));
+    return 127;
+  }, 5, [](int status) {
+    static char text[16];
+    std::snprintf(text, sizeof text, "exit %d", status);
+    return static_cast<const char*>(text);
+  });
+}
+
+void report_runs(const char* name, const std::function<int()>& body, int runs,
+                 const std::function<const char*(int)>& word_of) {
   std::vector<measurement> m;
   double written_mib = 0;
   for (int i = 0; i < runs; ++i) {
@@ -102,8 +133,7 @@ void report(const char* name, const std::function<file_outcome()>& body, int run
   std::sort(m.begin(), m.end(), [](auto& a, auto& b) { return a.milliseconds < b.milliseconds; });
   long peak = 0;
   for (auto& x : m) peak = std::max(peak, x.peak_kib);
-  const int outcome = m[0].outcome;
-  const char* word = outcome >= 0 ? outcome_word(static_cast<file_outcome>(outcome)) : "crashed";
+  const char* word = word_of(m[0].outcome);
   std::printf("%-50s %-13s time ms min %8.1f  median %8.1f  max %8.1f   peak RSS %7.1f MiB"
               "   written %7.1f MiB\n",
               name, word, m.front().milliseconds,
@@ -162,6 +192,8 @@ int main() {
     write_file(dir + "/an_empty_paragraphs" + an_stamp + ".docx", package);
   }
   output_dir = dir;
+  key_file = dir + "/tt.hed";
+  write_file(key_file, "20261216100000");
 
   std::printf("baseline (an empty child process):\n");
   report("  nothing", [] { return file_outcome::written; });
@@ -192,6 +224,8 @@ int main() {
   report("  decrypt .docx of 10 M empty paragraphs", [&] {
     return decrypt_file(dir + "/an_empty_paragraphs" + an_stamp + ".docx", key, ts).outcome;
   }, 3);
+  report_endless_input("  tessaly-cli encode < /dev/zero", "encode");
+  report_endless_input("  tessaly-cli decode < /dev/zero", "decode");
 
   std::filesystem::remove_all(dir);
   return 0;
