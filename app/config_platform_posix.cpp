@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/config_platform.h"
+#include "documents/temporary_files.h"
 
 namespace tessaly {
 namespace {
@@ -30,20 +31,27 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+struct temporary_name {
+  std::string name;  // "" on failure
+  int slot;          // for forget_temporary_file once it is removed
+};
+
 // A temporary file in the folder of `path` holding `bytes`, flushed to disk;
-// its name, or "" on failure (nothing left behind).
+// its name, or "" on failure (nothing left behind). A signal that ends the
+// program meanwhile removes it.
 // New files stay readable by their owner alone (mkstemp's 0600): the key file
 // is the secret of the installation.
-std::string temporary_copy(const std::string& path, std::string_view bytes) {
+temporary_name temporary_copy(const std::string& path, std::string_view bytes) {
   std::string name = folder_of(path) + "/.tessaly-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return {};
-  const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok) {
+  const temporary_file made = create_temporary_file(name);
+  if (made.descriptor < 0) return {{}, -1};
+  const bool ok = write_all(made.descriptor, bytes) && ::fsync(made.descriptor) == 0;
+  if (::close(made.descriptor) != 0 || !ok) {
     ::unlink(name.c_str());
-    return {};
+    forget_temporary_file(made.slot);
+    return {{}, -1};
   }
-  return name;
+  return {name, made.slot};
 }
 
 }  // namespace
@@ -60,12 +68,13 @@ std::string local_time_digits() {
 }
 
 new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
-  const std::string temporary = temporary_copy(path, bytes);
-  if (!temporary.empty()) {
+  const temporary_name temporary = temporary_copy(path, bytes);
+  if (!temporary.name.empty()) {
     // link() takes the name only while it is free: an existing file is never replaced.
-    const int linked = ::link(temporary.c_str(), path.c_str());
+    const int linked = ::link(temporary.name.c_str(), path.c_str());
     const int link_error = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(temporary.name.c_str());
+    forget_temporary_file(temporary.slot);
     if (linked == 0) return new_file_outcome::created;
     if (link_error == EEXIST) return new_file_outcome::already_exists;
     if (link_error != EPERM && link_error != EOPNOTSUPP && link_error != ENOSYS) {

@@ -11,9 +11,13 @@
 #include "app/start_up.h"
 #include "app/tcl_layer.h"
 #include "app/ui_font.h"
+#include "documents/temporary_files.h"
 #include "flows/flow_entries.h"
 
 int main(int, char** argv) {
+  // Ended by a signal (the session closing, kill), the program leaves no
+  // temporary file of a flow's write behind.
+  tessaly::remove_temporary_files_on_signals();
   Tcl_FindExecutable(argv[0]);
   Tcl_Interp* interp = Tcl_CreateInterp();
   // Tk names the application and its window class after argv0; the program

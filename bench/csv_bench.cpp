@@ -64,7 +64,7 @@ void read_case(benchmark::State& state, content kind, csv_side side, csv_read_st
   for (auto _ : state) {
     const csv_read_result result = read_csv_table(path, side);
     if (result.status != expected) state.SkipWithError("unexpected outcome");
-    benchmark::DoNotOptimize(result.table.cells.data());
+    benchmark::DoNotOptimize(result.table.cells.size());
   }
   std::filesystem::remove(path);
   state.SetBytesProcessed(state.iterations() * (megabytes << 20));

@@ -1,23 +1,16 @@
 // tessaly-cli encode and decode: one text unit through the cipher.
+#include <exception>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
 #include "cli/commands.h"
+#include "cli/unit_input.h"
 #include "documents/text_encodings.h"
 
 namespace tessaly {
 namespace {
-
-std::string read_all(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool is_ascii_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // Flushes standard output; a write that failed there is no success.
 int finish_output(std::ostream& out, std::ostream& err) {
@@ -27,21 +20,43 @@ int finish_output(std::ostream& out, std::ostream& err) {
   return exit_usage;
 }
 
-}  // namespace
-
-int cli_encode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err) {
-  const std::string bytes = read_all(in);
-  if (in.bad()) {
-    err << "tessaly-cli: cannot read the standard input\n";
-    return exit_usage;
+// Runs one command so that nothing it throws leaves it: a stream that fails
+// to read (standard input a folder) or memory that runs out ends it with the
+// usage status and a message.
+template <typename Command>
+int without_exceptions(std::ostream& err, Command&& command) noexcept {
+  try {
+    return command();
+  } catch (const std::exception&) {
+    // Nothing to tell beyond the fact: the command did not finish.
+  } catch (...) {
   }
-  // No line-end conversion and no byte-order mark removal: the unit as it is.
-  if (!decode_strict(text_encoding::utf8, bytes)) {
-    err << "tessaly-cli: the standard input is not valid UTF-8\n";
-    return exit_usage;
+  try {
+    err << "tessaly-cli: cannot read the standard input\n";
+  } catch (...) {
+  }
+  return exit_usage;
+}
+
+int encode_command(const key_parameters& key, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  const unit_input input = read_text_unit(in);
+  switch (input.status) {
+    case unit_input_status::ok:
+      break;
+    case unit_input_status::unreadable:
+      err << "tessaly-cli: cannot read the standard input\n";
+      return exit_usage;
+    case unit_input_status::invalid_utf8:
+      err << "tessaly-cli: the standard input is not valid UTF-8\n";
+      return exit_usage;
+    case unit_input_status::too_long:
+      err << "tessaly-cli: the text has more than 100 characters (UTF-16 units); at most 100 "
+             "can be encrypted\n";
+      return exit_over_limit;
   }
   int aacnt = 0;
-  const encode_result result = encode_text(bytes, key, aacnt);
+  const encode_result result = encode_text(input.bytes, key, aacnt);
   if (result.status == encode_status::limit_error) {
     err << "tessaly-cli: the text has " << aacnt
         << " characters (UTF-16 units); at most 100 can be encrypted\n";
@@ -51,22 +66,32 @@ int cli_encode(const key_parameters& key, std::istream& in, std::ostream& out, s
   return finish_output(out, err);
 }
 
-int cli_decode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::string unit = read_all(in);
-  if (in.bad()) {
+int decode_command(const key_parameters& key, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  const unit_input input = read_encoded_unit(in);
+  if (input.status == unit_input_status::unreadable) {
     err << "tessaly-cli: cannot read the standard input\n";
     return exit_usage;
   }
-  std::size_t begin = 0, end = unit.size();
-  while (begin < end && is_ascii_space(unit[begin])) ++begin;
-  while (end > begin && is_ascii_space(unit[end - 1])) --end;
-  const decode_result result = decode_text(std::string_view(unit).substr(begin, end - begin), key);
-  if (result.status == decode_status::invalid) {
+  // A unit too long for an encoded text is refused like any other that is
+  // none; one that begins with "E" is the decoder's own "Error".
+  const decode_result result = decode_text(input.bytes, key);
+  if (result.status == decode_status::invalid || input.status == unit_input_status::too_long) {
     err << "tessaly-cli: the input is not an encoded text under this key\n";
     return exit_not_encoded;
   }
   out << result.text;
   return finish_output(out, err);
+}
+
+}  // namespace
+
+int cli_encode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err) {
+  return without_exceptions(err, [&] { return encode_command(key, in, out, err); });
+}
+
+int cli_decode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err) {
+  return without_exceptions(err, [&] { return decode_command(key, in, out, err); });
 }
 
 }  // namespace tessaly

@@ -87,7 +87,7 @@ round_trip encrypt_and_decrypt(const temp_folder& keys, const temp_folder& dir,
       if (original[p].empty()) {
         EXPECT_EQ(digits[p], "");
       } else {
-        EXPECT_TRUE(std::regex_match(digits[p], std::regex("[0-9]{1001}"))) << digits[p];
+        EXPECT_TRUE(std::regex_match(std::string(digits[p]), std::regex("[0-9]{1001}"))) << digits[p];
       }
     }
     trip.encrypted.push_back(f[2]);

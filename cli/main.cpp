@@ -12,6 +12,7 @@
 #include "cipher/key_parameters.h"
 #include "cli/commands.h"
 #include "cli/key_location.h"
+#include "documents/temporary_files.h"
 
 namespace {
 
@@ -152,6 +153,8 @@ int make_new_key(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C, a closed terminal or kill during a write leave no temporary file.
+  tessaly::remove_temporary_files_on_signals();
   std::ios::sync_with_stdio(false);
   invocation call;
   if (std::optional<std::string> wrong = parse(argc, argv, call)) {

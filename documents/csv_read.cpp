@@ -1,6 +1,6 @@
-#include <cstdint>
-#include <limits>
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "documents/csv_table.h"
@@ -13,63 +13,86 @@ namespace tessaly {
 namespace {
 
 constexpr std::size_t piece_size = std::size_t{1} << 16;
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
-// Where the next piece of `bytes` ends. A piece ends right after a byte below
-// 0x40: in UTF-8, Shift_JIS and cp932 such a byte is a character of its own
-// and never the trail byte of another, so the pieces decode exactly as the
-// whole would. Only a run without any such byte is taken whole.
-std::size_t piece_end(std::string_view bytes) {
-  if (bytes.size() <= piece_size) return bytes.size();
-  for (std::size_t end = piece_size; end > 0; --end) {
+// How much of `bytes` can be decoded now, given that only its last
+// `new_bytes` came since the last call. A piece ends right after a byte
+// below 0x40: in UTF-8, Shift_JIS and cp932 such a byte is a character of
+// its own and never the trail byte of another, so the pieces decode exactly
+// as the whole would. A run without any such byte waits for the next piece;
+// the bytes that waited hold none, so only the new ones are searched.
+std::size_t decodable_length(std::string_view bytes, std::size_t new_bytes) {
+  const std::size_t searched_from = bytes.size() - std::min(new_bytes, bytes.size());
+  for (std::size_t end = bytes.size(); end > searched_from; --end) {
     if (static_cast<unsigned char>(bytes[end - 1]) < 0x40) return end;
   }
-  for (std::size_t end = piece_size + 1; end <= bytes.size(); ++end) {
-    if (static_cast<unsigned char>(bytes[end - 1]) < 0x40) return end;
-  }
-  return bytes.size();
+  return 0;
 }
 
-// Decodes and parses `bytes` under one encoding. Nothing when the encoding
-// does not decode them.
-std::optional<csv_parse_result> parse_as(text_encoding encoding, std::string_view bytes,
-                                         csv_side side) {
-  if (encoding == text_encoding::utf8 && bytes.starts_with("\xEF\xBB\xBF")) {
-    bytes.remove_prefix(3);  // the byte-order mark is no part of the first cell
-  }
+// Reads, decodes and parses the file under one encoding, piece by piece.
+// Nothing when the encoding does not decode it (or the file cannot be read).
+struct parse_attempt {
+  std::optional<csv_parse_result> parsed;
+  std::uint64_t file_size = 0;
+};
+
+parse_attempt parse_as(const std::string& path, text_encoding encoding, csv_side side) {
   csv_table_builder builder(side);
-  while (!bytes.empty() && !builder.failed()) {
-    const std::size_t end = piece_end(bytes);
-    const std::optional<std::string> text = decode_strict(encoding, bytes.substr(0, end));
-    if (!text) return std::nullopt;
+  std::string pending;  // bytes read but not yet decoded
+  bool at_start = true;
+  bool decodes = true;
+  const auto decode_and_feed = [&](std::size_t length) {
+    const std::optional<std::string> text =
+        decode_strict(encoding, std::string_view(pending).substr(0, length));
+    if (!text) return false;
     builder.feed(*text);
-    bytes.remove_prefix(end);
-  }
-  // After a structural failure the rest is not decoded: the caller gives up
-  // on every encoding then.
-  return builder.finish();
+    pending.erase(0, length);
+    return true;
+  };
+  const pieces_result read = read_file_in_pieces(path, piece_size, [&](std::string_view piece) {
+    pending += piece;
+    if (at_start) {
+      if (pending.size() < utf8_byte_order_mark.size()) return true;
+      // The byte-order mark is no part of the first cell.
+      if (encoding == text_encoding::utf8 && pending.starts_with(utf8_byte_order_mark)) {
+        pending.erase(0, utf8_byte_order_mark.size());
+      }
+      at_start = false;
+    }
+    decodes = decode_and_feed(decodable_length(pending, piece.size()));
+    // After a structural failure the rest is not read: the caller gives up
+    // on every encoding then.
+    return decodes && !builder.failed();
+  });
+  parse_attempt attempt;
+  attempt.file_size = read.bytes_read;
+  if (read.status != read_status::ok) return attempt;
+  if (decodes && !builder.failed()) decodes = decode_and_feed(pending.size());
+  if (decodes) attempt.parsed = builder.finish();
+  return attempt;
 }
 
 }  // namespace
 
 csv_read_result read_csv_table(const std::string& path, csv_side side) {
   csv_read_result result;
-  // No bound of its own: a file of any size is read and judged by its content
-  // (the encryption side keeps no more than the limit's worth of cells).
-  constexpr std::uint64_t no_bound = std::numeric_limits<std::size_t>::max() / 4;
-  const read_result file = read_whole_file(path, no_bound);
-  if (file.status != read_status::ok) return result;
-
   const encoding_list encodings =
       side == csv_side::encryption
           ? encoding_list{text_encoding::utf8, text_encoding::shift_jis, text_encoding::cp932}
           : encoding_list{text_encoding::utf8};
   for (text_encoding encoding : encodings) {
-    std::optional<csv_parse_result> parsed = parse_as(encoding, file.bytes, side);
-    if (!parsed) continue;
-    switch (parsed->status) {
+    parse_attempt attempt = parse_as(path, encoding, side);
+    if (!attempt.parsed) continue;
+    csv_parse_result& parsed = *attempt.parsed;
+    switch (parsed.status) {
       case csv_parse_status::ok:
+        // Checked before anything is converted or written.
+        if (parsed.table.written_size_bound > csv_written_size_limit(attempt.file_size)) {
+          result.status = csv_read_status::too_large;
+          return result;
+        }
         result.status = csv_read_status::ok;
-        result.table = std::move(parsed->table);
+        result.table = std::move(parsed.table);
         return result;
       case csv_parse_status::over_limit:
         result.status = csv_read_status::over_limit;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,52 @@ TEST(CsvReadTest, LargeFilesReadAsTheirWholeText) {
   ASSERT_EQ(blanks.status, csv_read_status::ok);
   EXPECT_EQ(blanks.table.row_count, (1u << 20) + 1);
   EXPECT_EQ(blanks.table.cells.size(), 1u);
+}
+
+// What the file routines write for a table: 1001 digits for each cell on
+// the encryption side, "Error" for each cell of one character on the
+// decryption side.
+csv_convert_write_status write_as_converted(const std::string& path, const csv_table& table,
+                                            csv_side side) {
+  return convert_and_write_csv_table(path, table, [&](const csv_value&) {
+    return std::optional<std::string>(side == csv_side::encryption ? std::string(1001, '7')
+                                                                   : std::string("Error"));
+  });
+}
+
+TEST(CsvReadTest, TablesWrittenPastFourTimesTheirFileAreRefused) {
+  testing::temp_folder folder;
+  const std::string wide = std::string(999, ',') + "x\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    csv_side side;
+    csv_read_status status;
+  };
+  const Case cases[] = {
+      // Each blank line or short record would be a record of 1000 fields.
+      {"blank lines", wide + std::string(3000, '\n'), csv_side::encryption, csv_read_status::too_large},
+      {"short records", wide + repeat(",\n", 3000), csv_side::decryption, csv_read_status::too_large},
+      {"few blank lines", wide + std::string(300, '\n'), csv_side::encryption, csv_read_status::ok},
+      // The edge cases of the program's own inputs stay within the bound.
+      {"one column of blank lines", "x\n" + std::string(1 << 20, '\n'), csv_side::encryption,
+       csv_read_status::ok},
+      {"one-character cells", repeat("a,a,a,a\n", 1 << 18), csv_side::decryption, csv_read_status::ok},
+      {"one column of one character", repeat("a\n", 1 << 19), csv_side::decryption, csv_read_status::ok},
+      {"one hundred cells", repeat("1\n", 100), csv_side::encryption, csv_read_status::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = folder.write("in.csv", c.bytes);
+    const csv_read_result read = read_csv_table(input, c.side);
+    ASSERT_EQ(read.status, c.status);
+    if (read.status != csv_read_status::ok) continue;
+    const std::string output = folder.file("out.csv");
+    ASSERT_EQ(write_as_converted(output, read.table, c.side), csv_convert_write_status::written);
+    const std::uintmax_t written = std::filesystem::file_size(output);
+    EXPECT_LE(written, read.table.written_size_bound);
+    EXPECT_LE(written, csv_written_size_limit(c.bytes.size()));
+  }
 }
 
 }  // namespace

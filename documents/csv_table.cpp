@@ -36,11 +36,10 @@ csv_convert_result convert_cells(const csv_table& table, const csv_value_convers
   csv_output_table& output = result.table;
   output.row_count = table.row_count;
   output.column_count = table.column_count;
-  output.cells.reserve(table.cells.size());
   for (const csv_cell& cell : table.cells) {
-    std::optional<std::string> converted = conversion(cell.value);
+    const std::optional<std::string> converted = conversion(cell.value);
     if (!converted) return csv_convert_result{};  // stopped, nothing kept
-    output.cells.push_back(csv_text_cell{cell.row, cell.column, std::move(*converted)});
+    output.cells.push_back({cell.row, cell.column, *converted});
   }
   result.status = csv_convert_status::converted;
   return result;

@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "documents/csv_types.h"
 #include "documents/unit_conversion.h"
 
 namespace tessaly {
@@ -39,14 +41,125 @@ struct csv_cell {
   csv_value value;
 };
 
+// Cells of texts packed one after another into one buffer: for each, its
+// place as the distance from the cell before (a byte or two in a table
+// without gaps), the length of its text, then the text. A cell costs its
+// text and about three bytes, however many cells a table holds. Cells are
+// added and visited in reading order (row by row, left to right).
+class csv_packed_cells {
+ public:
+  struct entry {
+    std::size_t row = 0;
+    std::size_t column = 0;
+    std::string_view text;  // valid as long as the cells
+  };
+
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = entry;
+
+    iterator() = default;
+    iterator(const char* at, const char* end);
+    entry operator*() const { return current_; }
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    void read_entry();
+    const char* at_ = nullptr;    // the start of the current entry
+    const char* next_ = nullptr;  // the start of the entry after it
+    const char* end_ = nullptr;
+    entry current_;
+    std::size_t next_column_ = 0;  // the column after the current entry
+  };
+
+  // Adds a cell after every cell added so far.
+  void push_back(const entry& cell);
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+  iterator end() const {
+    return {bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()};
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t count_ = 0;
+  std::size_t last_row_ = 0;     // of the last cell added
+  std::size_t next_column_ = 0;  // the column after the last cell added
+};
+
+// The present cells of a table with the types of their columns: each cell
+// is kept as its field's text, and its value is made from that text and
+// the column's type when the cell is visited.
+class csv_typed_cells {
+ public:
+  // Walks the packed texts and gives each cell with its value.
+  class iterator : public csv_packed_cells::iterator {
+   public:
+    using value_type = csv_cell;
+    using reference = csv_cell;
+
+    iterator() = default;
+    iterator(csv_packed_cells::iterator at, const csv_typed_cells* cells)
+        : csv_packed_cells::iterator(at), cells_(cells) {}
+    csv_cell operator*() const;
+    iterator& operator++() {
+      csv_packed_cells::iterator::operator++();
+      return *this;
+    }
+
+   private:
+    const csv_typed_cells* cells_ = nullptr;
+  };
+
+  csv_typed_cells() = default;
+  csv_typed_cells(csv_packed_cells texts, std::vector<column_type> types)
+      : texts_(std::move(texts)), types_(std::move(types)) {}
+
+  std::size_t size() const { return texts_.size(); }
+  bool empty() const { return texts_.empty(); }
+  iterator begin() const { return {texts_.begin(), this}; }
+  iterator end() const { return {texts_.end(), this}; }
+
+ private:
+  csv_packed_cells texts_;
+  std::vector<column_type> types_;  // by column; a column without cells may lack one
+};
+
 // R rows of C cells. Only the present cells are stored, in reading order (row
 // by row, left to right); every other place is a missing cell. Rows of
 // missing cells therefore cost nothing, however many a file holds.
 struct csv_table {
   std::size_t row_count = 0;     // R, at least 1 in a table that was read
   std::size_t column_count = 0;  // C, at least 1 in a table that was read
-  std::vector<csv_cell> cells;
+  csv_typed_cells cells;
+  // The most bytes that the converted table can take when written, by the
+  // side the table was read for: 1001 digits for each cell on the
+  // encryption side, at most a quoted decoded text of 100 characters for an
+  // encoded text on the decryption side and "Error" for any other cell.
+  std::uint64_t written_size_bound = 0;
 };
+
+// A table written from a CSV file of `input_size` bytes takes at most this
+// many bytes; a file whose table could take more is refused as unreadable.
+// Every table of the program's own files keeps well within it: a blank line
+// of one byte becomes a record of at most four ("" CR LF), and a cell of one
+// character on the decryption side becomes "Error" and its comma.
+inline constexpr std::uint64_t csv_written_size_factor = 4;
+inline constexpr std::uint64_t csv_written_size_allowance = std::uint64_t{1} << 20;
+constexpr std::uint64_t csv_written_size_limit(std::uint64_t input_size) {
+  return csv_written_size_factor * input_size + csv_written_size_allowance;
+}
 
 enum class csv_read_status {
   ok,          // table holds the file
@@ -54,6 +167,9 @@ enum class csv_read_status {
   over_limit,  // encryption side: readable, and its cell texts hold more than
                // document_character_limit UTF-16 code units in all, so the
                // encoder would stop; the cells were not kept
+  too_large,   // readable, but its table written out could pass
+               // csv_written_size_limit (blank lines or short records in a
+               // file with a wide first record); nothing kept
 };
 
 struct csv_read_result {
@@ -61,10 +177,10 @@ struct csv_read_result {
   csv_table table;
 };
 
-// Reads the file at `path` by the rules of `side`. The file is read whole,
-// then decoded and parsed piece by piece, so memory stays near the file's
-// size; on the encryption side only the cells up to the character limit are
-// kept (see over_limit).
+// Reads the file at `path` by the rules of `side`. The file is read, decoded
+// and parsed piece by piece, and the table keeps its cells packed, so memory
+// stays below the file's size and a few bytes a cell; on the encryption
+// side only the cells up to the character limit are kept (see over_limit).
 csv_read_result read_csv_table(const std::string& path, csv_side side);
 
 // Why a decoded text is no table; read_csv_table reports each as unreadable.
@@ -91,16 +207,12 @@ csv_parse_result parse_csv_text(std::string_view text, csv_side side);
 std::string cell_text(const csv_value& value);
 
 // The converted table: the same shape, each present cell holding a text.
-struct csv_text_cell {
-  std::size_t row = 0;
-  std::size_t column = 0;
-  std::string text;
-};
+using csv_text_cell = csv_packed_cells::entry;
 
 struct csv_output_table {
   std::size_t row_count = 0;
   std::size_t column_count = 0;
-  std::vector<csv_text_cell> cells;  // reading order, as in csv_table
+  csv_packed_cells cells;  // reading order, as in csv_table
 };
 
 enum class csv_convert_status { converted, stopped };
@@ -130,5 +242,23 @@ enum class csv_write_status { ok, write_failed };
 
 // Writes format_csv_table(table) to `path`: the file is complete or absent.
 csv_write_status write_csv_table(const std::string& path, const csv_output_table& table);
+
+enum class csv_convert_write_status { written, stopped, write_failed };
+
+// convert_cells and write_csv_table in one pass: each converted cell goes to
+// the file as soon as it is formatted, so neither the output table nor the
+// file's bytes are ever held whole. Stopped and write_failed leave no file,
+// and a former file of that name untouched.
+csv_convert_write_status convert_and_write_csv_table(const std::string& path,
+                                                     const csv_table& table,
+                                                     const csv_value_conversion& conversion);
+
+// The same into `write`, which takes the file's bytes piece by piece and
+// gives false when a piece could not be written: for an output that is
+// written under a temporary name first and named afterwards. On stopped and
+// write_failed the pieces written so far are no complete table.
+csv_convert_write_status convert_and_format_csv_table(
+    const csv_table& table, const csv_value_conversion& conversion,
+    const std::function<bool(std::string_view)>& write);
 
 }  // namespace tessaly

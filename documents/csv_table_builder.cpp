@@ -1,5 +1,6 @@
 #include "documents/csv_table_builder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cipher/encoder.h"
@@ -27,23 +28,15 @@ std::size_t shortest_cell_text(std::string_view text, field_kind kind) {
   return utf16_length(text);
 }
 
-// Turns a cell that holds its field's text into the value of its column's type.
-void settle_value(csv_value& value, field_kind kind, column_type type) {
-  switch (type) {
-    case column_type::integer: {
-      const field_class number = classify_field(std::get<std::string>(value));
-      value = csv_integer{.negative = number.negative, .magnitude = number.magnitude};
-      break;
-    }
-    case column_type::floating:
-      value = classify_field(std::get<std::string>(value)).number;
-      break;
-    case column_type::boolean:
-      value = kind == field_kind::boolean_true;
-      break;
-    case column_type::text:
-      break;
-  }
+// The most bytes that a present cell can take once converted and written:
+// 1001 digits on the encryption side; on the decryption side a decoded text
+// of at most 100 UTF-16 units (300 bytes), its quotes doubled and the field
+// quoted, for a field as long as an encoded text, and "Error" for any other.
+std::uint64_t written_cell_bound(std::string_view text, csv_side side) {
+  constexpr std::uint64_t longest_decoded = 3 * static_cast<std::uint64_t>(document_character_limit);
+  if (side == csv_side::encryption) return encoded_text_length;
+  if (text.size() == static_cast<std::size_t>(encoded_text_length)) return 2 * longest_decoded + 2;
+  return 5;
 }
 
 }  // namespace
@@ -55,7 +48,12 @@ void csv_table_builder::records::field(std::string_view text) {
     failure = csv_parse_status::longer_record;
     return;
   }
-  if (over_limit || is_missing_marker(text)) return;
+  if (over_limit) return;
+  if (column >= columns.size()) columns.resize(column + 1);
+  if (is_missing_marker(text)) {
+    columns[column].has_marker = true;
+    return;
+  }
 
   const field_class kind = classify_field(text);
   if (side == csv_side::encryption) {
@@ -63,21 +61,32 @@ void csv_table_builder::records::field(std::string_view text) {
     if (text_length_bound > static_cast<std::size_t>(document_character_limit)) {
       over_limit = true;
       cells = {};
-      kinds = {};
       columns = {};
       return;
     }
   }
-  column_state& state = columns[column];
-  ++state.present;
-  state.summary.add(kind.kind);
-  cells.push_back(csv_cell{row_count, column, std::string(text)});
-  kinds.push_back(kind.kind);
+  columns[column].summary.add(kind.kind);
+  // The decryption side decodes text cells and refuses all others, so a
+  // field longer than an encoded text can only give "Error": it is kept cut
+  // (at a character boundary) with a control character in place of the
+  // rest, which no encoded text and no number holds. Its kind above was
+  // taken from the whole field, and the cut text, read again, keeps it.
+  const std::size_t longest = static_cast<std::size_t>(encoded_text_length);
+  if (side == csv_side::decryption && text.size() > longest + 1) {
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const std::string kept = std::string(text.substr(0, cut)) + '\x01';
+    cells.push_back({row_count, column, kept});
+  } else {
+    cells.push_back({row_count, column, text});
+  }
+  cells_written_bound += written_cell_bound(text, side);
 }
 
 void csv_table_builder::records::record_end() {
   if (failure != csv_parse_status::ok) return;
   if (column_count == 0) column_count = field_index;
+  fewest_fields = std::min(fewest_fields, field_index);
   field_index = 0;
   ++row_count;
 }
@@ -87,7 +96,10 @@ void csv_table_builder::records::blank_line() {
   // (such rows get the column count of the first record). Decryption side:
   // no row at all.
   if (failure != csv_parse_status::ok) return;
-  if (side == csv_side::encryption) ++row_count;
+  if (side == csv_side::encryption) {
+    ++row_count;
+    fewest_fields = 0;
+  }
 }
 
 csv_table_builder::csv_table_builder(csv_side side) : records_(side), parser_(records_) {}
@@ -117,16 +129,21 @@ csv_parse_result csv_table_builder::finish() {
   csv_table& table = result.table;
   table.row_count = records_.row_count;
   table.column_count = records_.column_count;
-  std::unordered_map<std::size_t, column_type> types;
-  for (const auto& [column, state] : records_.columns) {
-    types.emplace(column, state.summary.type(state.present < table.row_count));
+  std::vector<column_type> types(records_.columns.size());
+  for (std::size_t column = 0; column < types.size(); ++column) {
+    const records::column_state& state = records_.columns[column];
+    const bool has_missing_cell = state.has_marker || column >= records_.fewest_fields;
+    types[column] = state.summary.type(has_missing_cell);
   }
-  table.cells = std::move(records_.cells);
-  for (std::size_t i = 0; i < table.cells.size(); ++i) {
-    csv_cell& cell = table.cells[i];
-    settle_value(cell.value, records_.kinds[i], types[cell.column]);
-  }
-  records_.kinds = {};
+  records_.columns = {};
+  table.cells = csv_typed_cells(std::move(records_.cells), std::move(types));
+  // Byte-order mark; per row the commas, the line end and at most a quoted
+  // empty field; then the cells.
+  const std::uint64_t rows = table.row_count;
+  const std::uint64_t row_bytes = static_cast<std::uint64_t>(table.column_count) + 3;
+  table.written_size_bound = rows > (UINT64_MAX - records_.cells_written_bound - 3) / row_bytes
+                                 ? UINT64_MAX  // no file is that large
+                                 : 3 + rows * row_bytes + records_.cells_written_bound;
   result.status = csv_parse_status::ok;
   return result;
 }

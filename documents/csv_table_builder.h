@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "documents/csv_parser.h"
@@ -49,14 +49,20 @@ class csv_table_builder {
     std::size_t text_length_bound = 0;
     bool over_limit = false;
     // The present cells so far, each holding its field's text until the
-    // column types are known, and beside them what each field holds.
-    std::vector<csv_cell> cells;
-    std::vector<field_kind> kinds;
+    // column types are known.
+    csv_packed_cells cells;
+    // What the present cells of each column hold, and whether a marker made
+    // one of its cells missing. Two bytes a column.
     struct column_state {
-      std::size_t present = 0;  // cells that are not missing
       column_summary summary;
+      bool has_marker = false;
     };
-    std::unordered_map<std::size_t, column_state> columns;  // columns with a present cell
+    std::vector<column_state> columns;
+    // The fewest fields of any row so far (a blank row has none): every
+    // column from there on has a missing cell.
+    std::size_t fewest_fields = static_cast<std::size_t>(-1);
+    // The most bytes that the converted cells so far can take when written.
+    std::uint64_t cells_written_bound = 0;
   };
 
   records records_;

@@ -81,10 +81,12 @@ TEST(CsvTableTest, ColumnsAreTypedEachOnTheirOwn) {
   ASSERT_EQ(result.status, csv_parse_status::ok);
   EXPECT_EQ(render(result.table),
             (grid{{"7", "1.0", "True", "x"}, {"12", "2.5", "False", "18446744073709551616"}}));
-  EXPECT_TRUE(std::holds_alternative<csv_integer>(result.table.cells[0].value));
-  EXPECT_TRUE(std::holds_alternative<double>(result.table.cells[1].value));
-  EXPECT_TRUE(std::holds_alternative<bool>(result.table.cells[2].value));
-  EXPECT_TRUE(std::holds_alternative<std::string>(result.table.cells[3].value));
+  const std::vector<csv_cell> cells(result.table.cells.begin(), result.table.cells.end());
+  ASSERT_EQ(cells.size(), 8u);
+  EXPECT_TRUE(std::holds_alternative<csv_integer>(cells[0].value));
+  EXPECT_TRUE(std::holds_alternative<double>(cells[1].value));
+  EXPECT_TRUE(std::holds_alternative<bool>(cells[2].value));
+  EXPECT_TRUE(std::holds_alternative<std::string>(cells[3].value));
 }
 
 TEST(CsvTableTest, EveryMissingValueMarkerQuotedOrNotIsMissing) {

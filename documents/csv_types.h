@@ -38,9 +38,10 @@ struct field_class {
 // so no character of it is lost.
 field_class classify_field(std::string_view field);
 
-enum class column_type { integer, floating, boolean, text };
+enum class column_type : unsigned char { integer, floating, boolean, text };
 
-// Summarises the present cells of one column as they are read.
+// Summarises the present cells of one column as they are read. One byte,
+// since a table keeps one for each of its columns.
 class column_summary {
  public:
   void add(field_kind kind);
@@ -48,10 +49,10 @@ class column_summary {
   column_type type(bool has_missing_cell) const;
 
  private:
-  bool all_integer_ = true;  // every present cell an integer within range
-  bool all_number_ = true;   // every present cell a decimal number (integers included)
-  bool all_boolean_ = true;
-  bool any_beyond_ = false;  // some integer outside the 64-bit range
+  bool all_integer_ : 1 = true;  // every present cell an integer within range
+  bool all_number_ : 1 = true;   // every present cell a decimal number (integers included)
+  bool all_boolean_ : 1 = true;
+  bool any_beyond_ : 1 = false;  // some integer outside the 64-bit range
 };
 
 }  // namespace tessaly

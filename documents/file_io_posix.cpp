@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "documents/temporary_files.h"
+
 namespace tessaly {
 namespace {
 
@@ -181,10 +183,12 @@ class atomic_file {
  public:
   explicit atomic_file(const std::string& path) : path_(path) {
     std::string pattern = folder_of(path) + "/.tessaly-XXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    fd_.reset(fd);
+    // Known to the signal handler until renamed or removed.
+    const temporary_file made = create_temporary_file(pattern);
+    if (made.descriptor < 0) return;
+    fd_.reset(made.descriptor);
     temp_path_ = pattern;
+    slot_ = made.slot;
   }
   atomic_file(const atomic_file&) = delete;
   atomic_file& operator=(const atomic_file&) = delete;
@@ -192,6 +196,7 @@ class atomic_file {
     if (!temp_path_.empty()) {
       fd_.reset();
       ::unlink(temp_path_.c_str());
+      forget_temporary_file(slot_);
     }
   }
 
@@ -202,6 +207,8 @@ class atomic_file {
     if (!finish(permissions_for(path_))) return false;
     if (::rename(temp_path_.c_str(), path_.c_str()) != 0) return false;
     temp_path_.clear();
+    forget_temporary_file(slot_);
+    slot_ = -1;
     // Make the rename itself durable; the file is complete either way.
     sync_folder(folder_of(path_));
     return true;
@@ -224,6 +231,8 @@ class atomic_file {
     const publish_status status = give_name(temp_path_, path);
     if (status == publish_status::published) {
       temp_path_.clear();
+      forget_temporary_file(slot_);
+      slot_ = -1;
       sync_folder(folder_of(path));
     }
     return status;
@@ -233,11 +242,14 @@ class atomic_file {
     fd_.reset();
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
+    forget_temporary_file(slot_);
+    slot_ = -1;
   }
 
  private:
   std::string path_;
   std::string temp_path_;
+  int slot_ = -1;
   file_descriptor fd_;
   bool finished_ = false;
 };
@@ -283,6 +295,45 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   }
   bytes.resize(length);
   return {read_status::ok, std::move(bytes)};
+}
+
+pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_size,
+                                  const std::function<bool(std::string_view)>& piece) {
+  file_descriptor fd;
+  std::uint64_t size = 0;
+  const read_status status = open_regular_file(path, fd, size);
+  if (status != read_status::ok) return {read_status::cannot_open, 0};
+  std::string buffer(piece_size, '\0');
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = read_fully(fd.get(), buffer.data(), buffer.size());
+    if (n < 0) return {read_status::cannot_open, total};
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) break;
+    if (static_cast<size_t>(n) < buffer.size()) break;
+  }
+  return {read_status::ok, total};
+}
+
+struct file_writer::parts {
+  explicit parts(const std::string& path) : file(path), ok(file.opened()) {}
+  atomic_file file;
+  bool ok;
+};
+
+file_writer::file_writer(const std::string& path) : parts_(std::make_unique<parts>(path)) {}
+
+file_writer::~file_writer() = default;
+
+bool file_writer::write(std::string_view bytes) {
+  parts_->ok = parts_->ok && parts_->file.write(bytes.data(), bytes.size());
+  return parts_->ok;
+}
+
+bool file_writer::commit() {
+  parts_->ok = parts_->ok && parts_->file.commit();
+  return parts_->ok;
 }
 
 bool write_file_atomically(const std::string& path, std::string_view bytes) {

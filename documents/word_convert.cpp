@@ -6,15 +6,14 @@ namespace tessaly {
 paragraphs_conversion convert_paragraphs(const paragraph_list& paragraphs,
                                          const unit_conversion& convert) {
   paragraph_list converted;
-  converted.reserve(paragraphs.size());
-  for (const std::string& text : paragraphs) {
+  for (std::string_view text : paragraphs) {
     if (text.empty()) {
-      converted.emplace_back();
+      converted.push_back({});
       continue;
     }
-    std::optional<std::string> result = convert(text);
+    const std::optional<std::string> result = convert(std::string(text));
     if (!result) return {conversion_status::stopped, {}};
-    converted.push_back(std::move(*result));
+    converted.push_back(*result);
   }
   return {conversion_status::converted, std::move(converted)};
 }

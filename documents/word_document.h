@@ -3,7 +3,10 @@
 // No state between calls; any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +15,63 @@
 
 namespace tessaly {
 
-// The texts of a document's body paragraphs, first to last, in UTF-8.
-using paragraph_list = std::vector<std::string>;
+// The texts of a document's body paragraphs, first to last, in UTF-8. The
+// texts lie one after another in one buffer, so a paragraph costs its text
+// and four bytes, however many of them a document holds.
+class paragraph_list {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    iterator() = default;
+    iterator(const paragraph_list* list, std::size_t index) : list_(list), index_(index) {}
+    std::string_view operator*() const { return (*list_)[index_]; }
+    iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const paragraph_list* list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  using const_iterator = iterator;
+  using value_type = std::string_view;
+
+  paragraph_list() = default;
+  paragraph_list(std::initializer_list<std::string_view> texts);
+
+  // Adds a paragraph after the last one. Throws std::length_error past
+  // 4 GiB of text in all, far beyond what a readable document holds.
+  void push_back(std::string_view text);
+  // Adds `piece` to the end of the last paragraph's text.
+  void append_to_last(std::string_view piece);
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t index) const;
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, ends_.size()}; }
+
+  friend bool operator==(const paragraph_list& a, const paragraph_list& b) {
+    return a.ends_ == b.ends_ && a.text_ == b.text_;
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> ends_;  // where each paragraph's text ends in text_
+};
 
 // Generous bounds on what a part may inflate to. A part past its bound is
 // refused before it is inflated (size in the ZIP directory) and while it is
@@ -74,6 +132,9 @@ enum class word_write_status {
   unrepresentable,  // a text holds a character that XML 1.0 cannot carry
                     // (a control other than TAB, LF and CR, U+FFFE, U+FFFF)
                     // or bytes that are not UTF-8; nothing was written
+  too_large,        // the main part would be larger than main_part_limit, so
+                    // that the document could not be read back; nothing was
+                    // written
   write_failed,     // the file could not be created; nothing was written
 };
 
@@ -81,7 +142,9 @@ enum class word_write_status {
 // text, in the default paragraph style without direct formatting: an empty
 // text gives a paragraph without runs, any other one run in which TAB is
 // w:tab, LF and CR are each w:br, and other stretches are w:t keeping their
-// spaces. The file at `path` is replaced whole or left untouched.
+// spaces. The file at `path` is replaced whole or left untouched. A main
+// part past main_part_limit is not written (too_large): every document
+// written can be read again.
 word_write_status write_paragraphs(const std::string& path, const paragraph_list& paragraphs);
 
 // The bytes of the package that write_paragraphs stores. unrepresentable

@@ -27,16 +27,16 @@ class body_paragraphs_listener : public word_xml::listener {
         mine = role::body;
       } else if (parent == role::body && local == "p") {
         mine = role::paragraph;
-        paragraphs.emplace_back();
+        paragraphs.push_back({});
       } else if (parent == role::paragraph && local == "r") {
         mine = role::run;
       } else if (parent == role::run) {
         if (local == "t") {
           mine = role::text;
         } else if (local == "tab") {
-          paragraphs.back() += '\t';
+          paragraphs.append_to_last("\t");
         } else if (local == "br" || local == "cr") {
-          paragraphs.back() += '\n';
+          paragraphs.append_to_last("\n");
         }
       }
     }
@@ -47,7 +47,7 @@ class body_paragraphs_listener : public word_xml::listener {
   void end_element() override { open_.pop_back(); }
 
   void text(std::string_view piece) override {
-    if (!open_.empty() && open_.back() == role::text) paragraphs.back() += piece;
+    if (!open_.empty() && open_.back() == role::text) paragraphs.append_to_last(piece);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaly::word_test {
@@ -50,9 +51,10 @@ inline std::map<std::string, std::string> office_texts(const std::vector<std::st
 }
 
 // What office_texts gives for a document of these paragraphs.
-inline std::string office_text_of(const std::vector<std::string>& paragraphs) {
+template <typename Paragraphs>
+std::string office_text_of(const Paragraphs& paragraphs) {
   std::string text = "\xEF\xBB\xBF";
-  for (const std::string& p : paragraphs) {
+  for (std::string_view p : paragraphs) {
     for (char c : p) text += c == '\r' ? '\n' : c;
     text += '\n';
   }

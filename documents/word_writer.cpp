@@ -207,16 +207,26 @@ bool append_paragraph(std::string& xml, std::string_view text) {
   return true;
 }
 
-std::optional<std::string> document_xml(const paragraph_list& paragraphs) {
-  std::string xml(xml_declaration);
+// The main part, or the reason there is none.
+struct main_part_xml {
+  word_write_status status;
+  std::string xml;
+};
+
+main_part_xml document_xml(const paragraph_list& paragraphs) {
+  main_part_xml part{word_write_status::ok, std::string(xml_declaration)};
+  std::string& xml = part.xml;
   xml += document_start;
   xml += main_namespace;
   xml += body_start;
-  for (const std::string& text : paragraphs) {
-    if (!append_paragraph(xml, text)) return std::nullopt;
+  for (std::string_view text : paragraphs) {
+    if (!append_paragraph(xml, text)) return {word_write_status::unrepresentable, {}};
+    // Refused as soon as it is sure, before the part grows any further.
+    if (xml.size() > main_part_limit) return {word_write_status::too_large, {}};
   }
   xml += document_end;
-  return xml;
+  if (xml.size() > main_part_limit) return {word_write_status::too_large, {}};
+  return part;
 }
 
 std::string with_declaration(std::string_view root) {
@@ -278,12 +288,12 @@ std::optional<std::string> zip_parts(const std::vector<part>& parts) {
 word_write_status build_paragraphs_package(const paragraph_list& paragraphs,
                                            std::string& package_bytes) {
   package_bytes.clear();
-  std::optional<std::string> document = document_xml(paragraphs);
-  if (!document) return word_write_status::unrepresentable;
+  main_part_xml document = document_xml(paragraphs);
+  if (document.status != word_write_status::ok) return document.status;
   const std::vector<part> parts = {
       {"[Content_Types].xml", with_declaration(content_types_xml)},
       {"_rels/.rels", with_declaration(package_relationships_xml)},
-      {"word/document.xml", std::move(*document)},
+      {"word/document.xml", std::move(document.xml)},
       {"word/_rels/document.xml.rels", with_declaration(document_relationships_xml)},
       {"word/styles.xml", main_namespace_part("styles", styles_xml_rest)},
       {"word/settings.xml", main_namespace_part("settings", settings_xml_rest)},

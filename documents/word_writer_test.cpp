@@ -46,9 +46,14 @@ class WordWriter : public ::testing::Test {
 };
 
 // Each text as it reads back: CR comes back as LF, like every break.
-paragraph_list as_read_back(paragraph_list texts) {
-  for (std::string& t : texts) std::replace(t.begin(), t.end(), '\r', '\n');
-  return texts;
+paragraph_list as_read_back(const paragraph_list& texts) {
+  paragraph_list back;
+  for (std::string_view text : texts) {
+    std::string t(text);
+    std::replace(t.begin(), t.end(), '\r', '\n');
+    back.push_back(t);
+  }
+  return back;
 }
 
 const std::vector<paragraph_list>& sample_lists() {
@@ -167,10 +172,33 @@ TEST_F(WordWriter, WrittenDocumentsOpenInLibreOffice) {
     ASSERT_TRUE(texts.count(documents[i]));
     // A document without paragraphs shows as one empty paragraph.
     const std::string expected = sample_lists()[i].empty()
-                                     ? wt::office_text_of({""})
+                                     ? wt::office_text_of(paragraph_list{""})
                                      : wt::office_text_of(sample_lists()[i]);
     EXPECT_EQ(texts.at(documents[i]), expected);
   }
+}
+
+// The size of the main part that the writer makes for `paragraphs`.
+std::size_t main_part_size(const paragraph_list& paragraphs) {
+  std::string package;
+  if (build_paragraphs_package(paragraphs, package) != word_write_status::ok) return 0;
+  return wt::entry_bytes(package, "word/document.xml").value_or("").size();
+}
+
+TEST_F(WordWriter, MainPartAtTheReadBoundIsWrittenAndOnePastItIsNot) {
+  // One paragraph whose text fills the main part to exactly the bound.
+  const std::size_t per_text_paragraph = main_part_size({"a"}) - main_part_size({});
+  const std::size_t fill = main_part_limit - main_part_size({}) - per_text_paragraph + 1;
+  const std::string at_bound = path("at_bound.docx");
+  ASSERT_EQ(write_paragraphs(at_bound, {std::string(fill, 'a')}), word_write_status::ok);
+  const word_read_result back = read_paragraphs(at_bound);
+  ASSERT_EQ(back.status, word_read_status::ok);
+  ASSERT_EQ(back.paragraphs.size(), 1u);
+  EXPECT_EQ(back.paragraphs[0].size(), fill);
+
+  EXPECT_EQ(write_paragraphs(path("past.docx"), {std::string(fill + 1, 'a')}),
+            word_write_status::too_large);
+  EXPECT_EQ(files(), std::vector<std::string>{"at_bound.docx"});
 }
 
 }  // namespace

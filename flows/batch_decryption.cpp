@@ -33,13 +33,7 @@ void ferror(flow_run& run, const char* message) {
 
 // Decrypts one file; gives whether the run goes on.
 bool _18d(flow_run& run, const std::string& path) {
-  file_outcome outcome;
-  try {
-    outcome = decrypt_file(path, run.key, run.dt_now).outcome;
-  } catch (...) {
-    outcome = file_outcome::unreadable;
-  }
-  switch (outcome) {
+  switch (decrypt_file(path, run.key, run.dt_now).outcome) {
     case file_outcome::written:
       return true;
     case file_outcome::undecodable:
@@ -54,6 +48,7 @@ bool _18d(flow_run& run, const std::string& path) {
       return false;
     case file_outcome::unreadable:
     case file_outcome::limit:
+    case file_outcome::out_of_memory:  // the file could not be taken in
       break;
   }
   ferror(run, panels::read_error_text);

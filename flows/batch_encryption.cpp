@@ -26,11 +26,9 @@ void _18e(flow_run& run, const std::string& path) {
     run.ppp = 1;
     return;
   }
-  try {
-    file_result result = encrypt_file(path, run.key, encodings, run.dt_now);
-    if (result.outcome != file_outcome::written) run.ppp = 1;
-  } catch (...) {
-    run.ppp = 1;  // out of memory and the like: this file failed, the run goes on
+  // Out of memory too is a failure of this file only; the run goes on.
+  if (encrypt_file(path, run.key, encodings, run.dt_now).outcome != file_outcome::written) {
+    run.ppp = 1;
   }
 }
 

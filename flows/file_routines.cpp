@@ -45,132 +45,184 @@ std::string_view without_surrounding_white_space(std::string_view text) {
   return text;
 }
 
-// What a document gives before anything is written: the bytes of its
-// output, or the outcome that stops it.
-struct output_bytes {
-  file_outcome outcome;  // written: `bytes` are ready
-  std::string bytes;
+// What a document gave once its output is in the staged file (not yet
+// named), or the outcome that stops it (the staged file is then dropped).
+struct document_output {
+  file_outcome outcome;
   bool undecodable = false;  // decryption: some units stand as "Error"
 };
 
-output_bytes text_bytes(const std::string& text, bool undecodable = false) {
+document_output staged(bool write_ok, bool undecodable = false) {
+  return {write_ok ? file_outcome::written : file_outcome::write_failed, undecodable};
+}
+
+document_output stage_text(staged_file& out, const std::string& text, bool undecodable = false) {
   std::optional<std::string> bytes = text_file_bytes(text);
   // Only a text that is no UTF-8 at all has no bytes; for the run it is a
   // write that failed.
-  if (!bytes) return {file_outcome::write_failed, {}};
-  return {file_outcome::written, std::move(*bytes), undecodable};
+  if (!bytes) return {file_outcome::write_failed};
+  return staged(out.write(*bytes), undecodable);
 }
 
-output_bytes word_bytes(const paragraph_list& paragraphs, bool undecodable = false) {
+document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
+                           bool undecodable = false) {
   std::string bytes;
-  // A text that XML cannot carry (a control character) is not written at
-  // all; for the run it is a write that failed.
-  if (build_paragraphs_package(paragraphs, bytes) != word_write_status::ok) {
-    return {file_outcome::write_failed, {}};
+  switch (build_paragraphs_package(paragraphs, bytes)) {
+    case word_write_status::ok:
+      return staged(out.write(bytes), undecodable);
+    case word_write_status::too_large:
+      // A document whose output could not be read back is refused like a
+      // CSV table past its bound: as too large to carry.
+      return {file_outcome::unreadable};
+    case word_write_status::unrepresentable:
+      // A decoded text that XML cannot carry (a control character) is not
+      // written at all; for the run it is a write that failed.
+    case word_write_status::write_failed:
+      break;
   }
-  return {file_outcome::written, std::move(bytes), undecodable};
+  return {file_outcome::write_failed};
+}
+
+// What the converted table's write gave, as an outcome of the file.
+document_output staged(csv_convert_write_status status, bool undecodable = false) {
+  switch (status) {
+    case csv_convert_write_status::written:
+      return {file_outcome::written, undecodable};
+    case csv_convert_write_status::stopped:
+      return {file_outcome::limit};
+    case csv_convert_write_status::write_failed:
+      break;
+  }
+  return {file_outcome::write_failed};
 }
 
 // A text file is one unit: its whole text, line breaks included.
-output_bytes encrypt_text_document(const std::string& path, const key_parameters& key,
-                                   const encoding_list& encodings) {
+document_output encrypt_text_document(const std::string& path, const key_parameters& key,
+                                      const encoding_list& encodings, staged_file& out) {
   text_read_result input = read_text_file(path, encodings);
   // A file too large to read cannot hold a document within the limit.
-  if (input.status == text_read_status::too_large) return {file_outcome::limit, {}};
-  if (input.status != text_read_status::ok) return {file_outcome::unreadable, {}};
+  if (input.status == text_read_status::too_large) return {file_outcome::limit};
+  if (input.status != text_read_status::ok) return {file_outcome::unreadable};
   int aacnt = 0;
   encode_result encoded = encode_text(input.text, key, aacnt);
-  if (encoded.status == encode_status::limit_error) return {file_outcome::limit, {}};
+  if (encoded.status == encode_status::limit_error) return {file_outcome::limit};
   // The digits of the encoded text, or "0" for an empty text.
-  return text_bytes(encoded.digits);
+  return stage_text(out, encoded.digits);
 }
 
-output_bytes decrypt_text_document(const std::string& path, const key_parameters& key) {
+document_output decrypt_text_document(const std::string& path, const key_parameters& key,
+                                      staged_file& out) {
   text_read_result input = read_text_file(path, {text_encoding::utf8});
   // Too large for an encoded text, so it is no readable an file.
-  if (input.status != text_read_status::ok) return {file_outcome::unreadable, {}};
+  if (input.status != text_read_status::ok) return {file_outcome::unreadable};
   bool undecodable = false;
   std::optional<std::string> text =
       decoding_conversion(key, undecodable)(std::string(without_surrounding_white_space(input.text)));
-  return text_bytes(*text, undecodable);
+  return stage_text(out, *text, undecodable);
 }
 
 // Every present cell is one unit, row by row and left to right; missing cells
-// stay missing and add nothing to the total.
-output_bytes encrypt_csv_document(const std::string& path, const key_parameters& key) {
+// stay missing and add nothing to the total. The cells are converted as they
+// are written, so the converted table is never held whole.
+document_output encrypt_csv_document(const std::string& path, const key_parameters& key,
+                                     staged_file& out) {
   const csv_read_result input = read_csv_table(path, csv_side::encryption);
   // The reader stopped keeping cells once their texts passed the limit.
-  if (input.status == csv_read_status::over_limit) return {file_outcome::limit, {}};
-  if (input.status != csv_read_status::ok) return {file_outcome::unreadable, {}};
+  if (input.status == csv_read_status::over_limit) return {file_outcome::limit};
+  if (input.status != csv_read_status::ok) return {file_outcome::unreadable};
   int aacnt = 0;
-  const csv_convert_result encoded = convert_cells(input.table, encoding_conversion(key, aacnt));
-  if (encoded.status == csv_convert_status::stopped) return {file_outcome::limit, {}};
-  return {file_outcome::written, format_csv_table(encoded.table)};
+  const unit_conversion encode = encoding_conversion(key, aacnt);
+  return staged(convert_and_format_csv_table(
+      input.table, [&](const csv_value& value) { return encode(cell_text(value)); },
+      [&](std::string_view piece) { return out.write(piece); }));
 }
 
-output_bytes decrypt_csv_document(const std::string& path, const key_parameters& key) {
+document_output decrypt_csv_document(const std::string& path, const key_parameters& key,
+                                     staged_file& out) {
   const csv_read_result input = read_csv_table(path, csv_side::decryption);
-  if (input.status != csv_read_status::ok) return {file_outcome::unreadable, {}};
+  if (input.status != csv_read_status::ok) return {file_outcome::unreadable};
   bool undecodable = false;
   const unit_conversion decode = decoding_conversion(key, undecodable);
   // Encoded texts are read as text cells; a number or boolean cell (a file
   // that the encryption side did not write) is no encoded text.
-  const csv_convert_result decoded = convert_cells(
-      input.table, csv_value_conversion([&](const csv_value& value) -> std::optional<std::string> {
+  const csv_convert_write_status status = convert_and_format_csv_table(
+      input.table,
+      [&](const csv_value& value) -> std::optional<std::string> {
         if (const std::string* text = std::get_if<std::string>(&value)) return decode(*text);
         undecodable = true;
         return "Error";
-      }));
-  return {file_outcome::written, format_csv_table(decoded.table), undecodable};
+      },
+      [&](std::string_view piece) { return out.write(piece); });
+  return staged(status, undecodable);
 }
 
-output_bytes encrypt_word_document(const std::string& path, const key_parameters& key) {
+document_output encrypt_word_document(const std::string& path, const key_parameters& key,
+                                      staged_file& out) {
   const word_read_result input = read_paragraphs(path);
-  if (input.status != word_read_status::ok) return {file_outcome::unreadable, {}};
+  if (input.status != word_read_status::ok) return {file_outcome::unreadable};
   int aacnt = 0;
   const paragraphs_conversion encoded =
       convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
-  if (encoded.status == conversion_status::stopped) return {file_outcome::limit, {}};
-  return word_bytes(encoded.paragraphs);
+  if (encoded.status == conversion_status::stopped) return {file_outcome::limit};
+  return stage_word(out, encoded.paragraphs);
 }
 
-output_bytes decrypt_word_document(const std::string& path, const key_parameters& key) {
+document_output decrypt_word_document(const std::string& path, const key_parameters& key,
+                                      staged_file& out) {
   const word_read_result input = read_paragraphs(path);
-  if (input.status != word_read_status::ok) return {file_outcome::unreadable, {}};
+  if (input.status != word_read_status::ok) return {file_outcome::unreadable};
   bool undecodable = false;
   const paragraphs_conversion decoded =
       convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
-  return word_bytes(decoded.paragraphs, undecodable);
+  return stage_word(out, decoded.paragraphs, undecodable);
 }
 
-}  // namespace
+// Runs one routine so that nothing it throws leaves it. Memory that runs out
+// is the usual reason; any other exception of the standard library counts
+// the same. The outputs are complete or absent all the same: a staged file
+// is removed while the exception unwinds.
+template <typename Routine>
+file_result without_exceptions(Routine&& routine) noexcept {
+  try {
+    return routine();
+  } catch (...) {
+    return {file_outcome::out_of_memory, {}, {}};
+  }
+}
 
-file_result encrypt_file(const std::string& path, const key_parameters& key,
-                         const encoding_list& text_encodings, const std::string& timestamp) {
+file_result encrypt_file_throwing(const std::string& path, const key_parameters& key,
+                                  const encoding_list& text_encodings,
+                                  const std::string& timestamp) {
   const path_parts parts = split_input_path(path);
-  output_bytes encrypted{file_outcome::unsupported_kind, {}};
-  switch (kind_of_suffix(parts.suffix)) {
+  const document_kind kind = kind_of_suffix(parts.suffix);
+  // Refused: a copy alone would report a file as encrypted that is not.
+  if (kind == document_kind::none) return {file_outcome::unsupported_kind, {}, {}};
+
+  // The output is written whole under a temporary name, no more readable
+  // than the input, before it takes its name.
+  staged_file an_bytes(parts.folder);
+  an_bytes.limit_permissions_to(path);
+  document_output encrypted{file_outcome::unsupported_kind};
+  switch (kind) {
     case document_kind::text:
-      encrypted = encrypt_text_document(path, key, text_encodings);
+      encrypted = encrypt_text_document(path, key, text_encodings, an_bytes);
       break;
     case document_kind::csv:
-      encrypted = encrypt_csv_document(path, key);
+      encrypted = encrypt_csv_document(path, key, an_bytes);
       break;
     case document_kind::word:
-      encrypted = encrypt_word_document(path, key);
+      encrypted = encrypt_word_document(path, key, an_bytes);
       break;
     case document_kind::none:
-      // Refused: a copy alone would report a file as encrypted that is not.
       break;
   }
   if (encrypted.outcome != file_outcome::written) return {encrypted.outcome, {}, {}};
 
   // The an_ file takes a second at which the ge_ name is free as well, so
-  // that both carry one timestamp; neither replaces an existing file, and
-  // neither is readable by more users than the input.
+  // that both carry one timestamp; neither replaces an existing file.
   const output_slot an{parts.folder, "an_", parts.stem, parts.suffix};
   const output_slot ge{parts.folder, "ge_", parts.stem, parts.suffix};
-  const published_output an_file = write_output(an, timestamp, encrypted.bytes, path, &ge);
+  const published_output an_file = publish_output(an_bytes, an, timestamp, &ge);
   if (!an_file.published) return {file_outcome::write_failed, {}, {}};
   // The copy comes only after the encrypted file is in place.
   const published_output ge_file = copy_input(path, ge, an_file.timestamp);
@@ -178,32 +230,49 @@ file_result encrypt_file(const std::string& path, const key_parameters& key,
   return {file_outcome::written, an_file.path, ge_file.path};
 }
 
-file_result decrypt_file(const std::string& path, const key_parameters& key,
-                         const std::string& timestamp) {
+file_result decrypt_file_throwing(const std::string& path, const key_parameters& key,
+                                  const std::string& timestamp) {
   const path_parts parts = split_input_path(path);
   const std::optional<std::string> source = source_stem(parts.stem);
-  if (!source) return {file_outcome::not_an_file, {}, {}};
-  output_bytes decrypted{file_outcome::not_an_file, {}};
-  switch (kind_of_suffix(parts.suffix)) {
+  const document_kind kind = kind_of_suffix(parts.suffix);
+  // Every an file has one of the three suffixes; anything else is none.
+  if (!source || kind == document_kind::none) return {file_outcome::not_an_file, {}, {}};
+
+  staged_file fu_bytes(parts.folder);
+  fu_bytes.limit_permissions_to(path);
+  document_output decrypted{file_outcome::not_an_file};
+  switch (kind) {
     case document_kind::text:
-      decrypted = decrypt_text_document(path, key);
+      decrypted = decrypt_text_document(path, key, fu_bytes);
       break;
     case document_kind::csv:
-      decrypted = decrypt_csv_document(path, key);
+      decrypted = decrypt_csv_document(path, key, fu_bytes);
       break;
     case document_kind::word:
-      decrypted = decrypt_word_document(path, key);
+      decrypted = decrypt_word_document(path, key, fu_bytes);
       break;
     case document_kind::none:
-      // Every an file has one of the three suffixes; anything else is none.
       break;
   }
   if (decrypted.outcome != file_outcome::written) return {decrypted.outcome, {}, {}};
   const output_slot fu{parts.folder, "fu_", *source, parts.suffix};
-  const published_output fu_file = write_output(fu, timestamp, decrypted.bytes, path);
+  const published_output fu_file = publish_output(fu_bytes, fu, timestamp);
   if (!fu_file.published) return {file_outcome::write_failed, {}, {}};
   return {decrypted.undecodable ? file_outcome::undecodable : file_outcome::written, fu_file.path,
           {}};
+}
+
+}  // namespace
+
+file_result encrypt_file(const std::string& path, const key_parameters& key,
+                         const encoding_list& text_encodings, const std::string& timestamp) {
+  return without_exceptions(
+      [&] { return encrypt_file_throwing(path, key, text_encodings, timestamp); });
+}
+
+file_result decrypt_file(const std::string& path, const key_parameters& key,
+                         const std::string& timestamp) {
+  return without_exceptions([&] { return decrypt_file_throwing(path, key, timestamp); });
 }
 
 const char* outcome_word(file_outcome outcome) {
@@ -222,6 +291,8 @@ const char* outcome_word(file_outcome outcome) {
       return "undecodable";
     case file_outcome::write_failed:
       return "write-failed";
+    case file_outcome::out_of_memory:
+      return "out-of-memory";
   }
   return "unknown";
 }

@@ -12,7 +12,9 @@ namespace tessaly {
 enum class file_outcome {
   written,           // every output written
   unreadable,        // the input could not be read (any encoding, structure, package);
-                     // on decryption also a text file too large for an encoded text
+                     // on decryption also a text file too large for an encoded text;
+                     // also a CSV table or Word document whose output would pass its
+                     // bound (see csv_written_size_limit, main_part_limit); nothing written
   limit,             // the document holds more than 100 characters, or is a text file
                      // too large to hold 100; nothing written
   not_an_file,       // decryption: the stem holds no source stem; nothing read or written
@@ -22,6 +24,8 @@ enum class file_outcome {
                      // decoder's own rule and counts as decoded)
   write_failed,      // an output could not be written; none of it is left half-written.
                      // After a failed copy the an_ file stays and output_path names it
+  out_of_memory,     // memory ran out (or the library failed otherwise) while the file
+                     // was handled; nothing of it is left half-written
 };
 
 struct file_result {
@@ -30,6 +34,9 @@ struct file_result {
   std::string copy_path;    // the ge_ copy, when written (encryption)
 };
 
+// Neither routine throws: every failure, memory running out included, is
+// one of the outcomes above.
+//
 // Reads `path` by its kind (text files with `text_encodings`; CSV and Word
 // documents by their own rules), encodes every unit with the document total
 // starting at 0, writes the an_ file and then the ge_ copy beside the input,
@@ -55,7 +62,8 @@ file_result decrypt_file(const std::string& path, const key_parameters& key,
                          const std::string& timestamp);
 
 // Short words used by tessaly-cli: "written", "unreadable", "limit",
-// "not-an-file", "unsupported-kind", "undecodable", "write-failed".
+// "not-an-file", "unsupported-kind", "undecodable", "write-failed",
+// "out-of-memory".
 const char* outcome_word(file_outcome outcome);
 
 }  // namespace tessaly

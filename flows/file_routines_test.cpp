@@ -285,6 +285,7 @@ TEST(FileRoutines, OutcomeWords) {
       {file_outcome::unsupported_kind, "unsupported-kind"},
       {file_outcome::undecodable, "undecodable"},
       {file_outcome::write_failed, "write-failed"},
+      {file_outcome::out_of_memory, "out-of-memory"},
   };
   for (const auto& [outcome, word] : words) EXPECT_EQ(outcome_word(outcome), word);
 }

@@ -27,13 +27,7 @@ bool _18e(flow_run& run) {
   run.ppp = 0;
   run.flag = 0;
   const std::string& path = run.file.front();
-  file_outcome outcome;
-  try {
-    outcome = encrypt_file(path, run.key, encodings, run.dt_now).outcome;
-  } catch (...) {
-    outcome = file_outcome::write_failed;  // out of memory and the like: nothing kept
-  }
-  switch (outcome) {
+  switch (encrypt_file(path, run.key, encodings, run.dt_now).outcome) {
     case file_outcome::written:
       run.ppp = 1;
       return true;
@@ -52,6 +46,7 @@ bool _18e(flow_run& run) {
     case file_outcome::not_an_file:
     case file_outcome::undecodable:
     case file_outcome::write_failed:
+    case file_outcome::out_of_memory:  // nothing kept, as after a failed write
       break;
   }
   post_to_ui(*run.window, panels::run_error_panel(every_element, panels::write_error_text));

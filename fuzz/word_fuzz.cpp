@@ -26,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tessaly::word_write_status::ok) {
     std::abort();
   }
-  tessaly::paragraph_list expected = read.paragraphs;
-  for (std::string& text : expected) std::replace(text.begin(), text.end(), '\r', '\n');
+  tessaly::paragraph_list expected;
+  for (std::string_view text : read.paragraphs) {
+    std::string t(text);
+    std::replace(t.begin(), t.end(), '\r', '\n');
+    expected.push_back(t);
+  }
   const tessaly::word_read_result back = tessaly::read_paragraphs_from_package(package);
   if (back.status != tessaly::word_read_status::ok || back.paragraphs != expected) std::abort();
   return 0;

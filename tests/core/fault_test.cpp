@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "documents/word_test_packages.h"
+#include "documents/word_document.h"
 #include "flows/file_routines.h"
 #include "tests/core/temp_folder.h"
 
@@ -157,6 +158,23 @@ TEST(Faults, ZipBombChosenByMistakeIsUnreadable) {
   EXPECT_EQ(decrypt_file(folder.file("an_bomb_2024-03-05_14-07-09.docx"), key, timestamp).outcome,
             file_outcome::unreadable);
   EXPECT_EQ(folder.names().size(), 2u);
+}
+
+TEST(Faults, DocumentWhoseOutputCouldNotBeReadBackIsRefused) {
+  temp_folder folder;
+  // A main part just under the read bound, of empty paragraphs: the output
+  // adds its page settings and would pass the bound.
+  const std::string empty_main_part = word_test::main_part_xml("");
+  const std::size_t paragraphs = (main_part_limit - empty_main_part.size()) / 6 - 1;
+  std::string body;
+  body.reserve(paragraphs * 6);
+  for (std::size_t i = 0; i < paragraphs; ++i) body += "<w:p/>";
+  const std::string main_part = word_test::main_part_xml(body);
+  ASSERT_LT(main_part.size(), main_part_limit);
+  const std::string input = folder.write("full.docx", word_test::minimal_package(main_part));
+  ASSERT_EQ(read_paragraphs(input).status, word_read_status::ok);
+  EXPECT_EQ(encrypt_file(input, key, batch_list, timestamp).outcome, file_outcome::unreadable);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"full.docx"});
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "cli/unit_input.h"
+
+#include <cstddef>
+#include <istream>
+#include <string_view>
+
+#include "cipher/encoder.h"
+#include "documents/text_encodings.h"
+
+namespace tessaly {
+namespace {
+
+// A UTF-16 unit takes at most 3 bytes of UTF-8 (a character above U+FFFF
+// takes 4 for its 2 units), so a text within the limit is at most this long.
+constexpr std::size_t longest_text_unit = 3 * static_cast<std::size_t>(document_character_limit);
+constexpr std::size_t longest_character = 4;
+
+// Reads up to `size` bytes; fewer only at the end of the input.
+std::size_t read_up_to(std::istream& in, char* data, std::size_t size) {
+  in.read(data, static_cast<std::streamsize>(size));
+  return static_cast<std::size_t>(in.gcount());
+}
+
+// Where the last, possibly cut, character of `bytes` ends when whole: the
+// length of the longest prefix that holds only whole characters.
+std::size_t whole_characters(std::string_view bytes) {
+  for (std::size_t back = 1; back <= longest_character && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a trail byte: its lead lies further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+bool is_ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+unit_input read_text_unit(std::istream& in) {
+  unit_input input;
+  // One whole character past the longest unit tells a text too long from
+  // one with a broken character there.
+  const std::size_t wanted = longest_text_unit + longest_character + 1;
+  input.bytes.resize(wanted);
+  input.bytes.resize(read_up_to(in, input.bytes.data(), wanted));
+  if (in.bad()) {
+    input.bytes.clear();
+    return input;
+  }
+  std::string_view text = input.bytes;
+  const bool cut_short = text.size() == wanted;
+  if (cut_short) text = text.substr(0, whole_characters(text.substr(0, wanted - 1)));
+  if (!decode_strict(text_encoding::utf8, text)) {
+    input.status = unit_input_status::invalid_utf8;
+  } else {
+    // Past the longest unit, valid UTF-8 holds more than 100 units.
+    input.status = cut_short ? unit_input_status::too_long : unit_input_status::ok;
+  }
+  if (input.status != unit_input_status::ok) input.bytes.clear();
+  return input;
+}
+
+unit_input read_encoded_unit(std::istream& in) {
+  unit_input input;
+  std::string& unit = input.bytes;
+  std::size_t pending_space = 0;  // white space after the unit so far
+  char chunk[4096];
+  for (;;) {
+    const std::size_t got = read_up_to(in, chunk, sizeof chunk);
+    if (in.bad()) {
+      unit.clear();
+      return input;
+    }
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = chunk[i];
+      if (is_ascii_space(c)) {
+        if (!unit.empty()) ++pending_space;
+        continue;
+      }
+      if (unit.size() + pending_space + 1 > encoded_text_length) {
+        input.status = unit_input_status::too_long;
+        return input;
+      }
+      // White space inside the unit stays part of it (and makes it no
+      // encoded text); which white space it was does not matter then.
+      unit.append(pending_space, ' ');
+      pending_space = 0;
+      unit.push_back(c);
+      if (unit == "E") {
+        input.status = unit_input_status::ok;
+        return input;
+      }
+    }
+  }
+  input.status = unit_input_status::ok;
+  return input;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,31 @@
+// The temporary files of writes in progress, known to a signal handler so
+// that a program ended by Ctrl-C, a terminal that closes or a request to
+// terminate leaves none of them behind. Any thread.
+#pragma once
+
+#include <string>
+
+namespace tessaly {
+
+struct temporary_file {
+  int descriptor;  // -1 when the file could not be made
+  int slot;        // its place among the files known to the handler; -1 when unknown
+};
+
+// Makes a new file from `pattern`, whose last six characters "XXXXXX" are
+// replaced in place, open for writing. Until forget_temporary_file, a
+// signal handled by remove_temporary_files_on_signals removes it. After such
+// a signal has come, no file is made any more.
+temporary_file create_temporary_file(std::string& pattern);
+
+// The file of `slot` was renamed to its final name or removed: the handler
+// leaves it alone from now on. A slot of -1 is ignored.
+void forget_temporary_file(int slot);
+
+// From now on SIGINT, SIGTERM and SIGHUP remove the temporary files of the
+// writes in progress; then the process ends with the signal, exactly as it
+// would without a handler (a shell sees 128 plus the signal's number). A
+// file already renamed to its final name is complete and stays.
+void remove_temporary_files_on_signals();
+
+}  // namespace tessaly

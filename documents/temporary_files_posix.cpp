@@ -1,0 +1,104 @@
+#include "documents/temporary_files.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace tessaly {
+namespace {
+
+// A fixed table, so that the signal handler reads it without allocating or
+// locking. More writes at once than slots is possible in principle; such a
+// file is made all the same, only unknown to the handler.
+constexpr int slot_count = 64;
+constexpr std::size_t path_capacity = 4096;
+
+enum slot_state : int { free_slot, being_made, known };
+
+struct slot {
+  std::atomic<int> state{free_slot};
+  char path[path_capacity];
+};
+
+slot slots[slot_count];
+std::atomic<bool> ending{false};
+
+const int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+int claim_slot() {
+  for (int i = 0; i < slot_count; ++i) {
+    int expected = free_slot;
+    if (slots[i].state.compare_exchange_strong(expected, being_made)) return i;
+  }
+  return -1;
+}
+
+bool any_being_made() {
+  for (const slot& s : slots) {
+    if (s.state.load() == being_made) return true;
+  }
+  return false;
+}
+
+// Only async-signal-safe calls: unlink, nanosleep, raise.
+void on_signal(int signal_number) {
+  ending.store(true);
+  // Another thread may be making a file right now; it is done in a moment.
+  // The thread that runs this handler makes none meanwhile, since signals
+  // are blocked while a file is made.
+  for (int waited = 0; waited < 200 && any_being_made(); ++waited) {
+    const timespec five_milliseconds{0, 5'000'000};
+    ::nanosleep(&five_milliseconds, nullptr);
+  }
+  for (slot& s : slots) {
+    if (s.state.load() == known) ::unlink(s.path);
+  }
+  // SA_RESETHAND has restored the default action. The signal stays blocked
+  // until this handler returns, and then ends the process as it would have.
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+temporary_file create_temporary_file(std::string& pattern) {
+  // The making and the recording of the name happen with every signal
+  // blocked on this thread, so that the handler never runs between them.
+  sigset_t all, before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  int index = pattern.size() < path_capacity ? claim_slot() : -1;
+  temporary_file file{-1, -1};
+  if (!ending.load()) {
+    file.descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (file.descriptor >= 0 && index >= 0) {
+      std::memcpy(slots[index].path, pattern.c_str(), pattern.size() + 1);
+      slots[index].state.store(known);
+      file.slot = index;
+      index = -1;
+    }
+  }
+  if (index >= 0) slots[index].state.store(free_slot);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return file;
+}
+
+void forget_temporary_file(int slot) {
+  if (slot >= 0 && slot < slot_count) slots[slot].state.store(free_slot);
+}
+
+void remove_temporary_files_on_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  action.sa_flags = SA_RESETHAND;
+  ::sigemptyset(&action.sa_mask);
+  for (int signal_number : handled_signals) ::sigaddset(&action.sa_mask, signal_number);
+  for (int signal_number : handled_signals) ::sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace tessaly
