@@ -111,15 +111,23 @@ TEST(CsvReadTest, LargeFilesReadAsTheirWholeText) {
   EXPECT_EQ(blanks.table.cells.size(), 1u);
 }
 
-// What the file routines write for a table: 1001 digits for each cell on
-// the encryption side, "Error" for each cell of one character on the
-// decryption side.
-csv_convert_write_status write_as_converted(const std::string& path, const csv_table& table,
-                                            csv_side side) {
-  return convert_and_write_csv_table(path, table, [&](const csv_value&) {
-    return std::optional<std::string>(side == csv_side::encryption ? std::string(1001, '7')
-                                                                   : std::string("Error"));
-  });
+// The size of what the file routines write for a table: 1001 digits for
+// each cell on the encryption side, "Error" for each cell of one character
+// on the decryption side.
+std::uintmax_t converted_size(const csv_table& table, csv_side side) {
+  std::uintmax_t size = 0;
+  const csv_convert_write_status status = convert_and_format_csv_table(
+      table,
+      [&](const csv_value&) {
+        return std::optional<std::string>(side == csv_side::encryption ? std::string(1001, '7')
+                                                                       : std::string("Error"));
+      },
+      [&](std::string_view piece) {
+        size += piece.size();
+        return true;
+      });
+  EXPECT_EQ(status, csv_convert_write_status::written);
+  return size;
 }
 
 TEST(CsvReadTest, TablesWrittenPastFourTimesTheirFileAreRefused) {
@@ -149,9 +157,7 @@ TEST(CsvReadTest, TablesWrittenPastFourTimesTheirFileAreRefused) {
     const csv_read_result read = read_csv_table(input, c.side);
     ASSERT_EQ(read.status, c.status);
     if (read.status != csv_read_status::ok) continue;
-    const std::string output = folder.file("out.csv");
-    ASSERT_EQ(write_as_converted(output, read.table, c.side), csv_convert_write_status::written);
-    const std::uintmax_t written = std::filesystem::file_size(output);
+    const std::uintmax_t written = converted_size(read.table, c.side);
     EXPECT_LE(written, read.table.written_size_bound);
     EXPECT_LE(written, csv_written_size_limit(c.bytes.size()));
   }

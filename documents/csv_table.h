@@ -245,18 +245,11 @@ csv_write_status write_csv_table(const std::string& path, const csv_output_table
 
 enum class csv_convert_write_status { written, stopped, write_failed };
 
-// convert_cells and write_csv_table in one pass: each converted cell goes to
-// the file as soon as it is formatted, so neither the output table nor the
-// file's bytes are ever held whole. Stopped and write_failed leave no file,
-// and a former file of that name untouched.
-csv_convert_write_status convert_and_write_csv_table(const std::string& path,
-                                                     const csv_table& table,
-                                                     const csv_value_conversion& conversion);
-
-// The same into `write`, which takes the file's bytes piece by piece and
-// gives false when a piece could not be written: for an output that is
-// written under a temporary name first and named afterwards. On stopped and
-// write_failed the pieces written so far are no complete table.
+// convert_cells and format_csv_table in one pass: each converted cell is
+// formatted and handed to `write` (false: the piece could not be written)
+// as soon as a piece is full, so neither the output table nor the file's
+// bytes are ever held whole. On stopped and write_failed the pieces handed
+// over so far are no complete table.
 csv_convert_write_status convert_and_format_csv_table(
     const csv_table& table, const csv_value_conversion& conversion,
     const std::function<bool(std::string_view)>& write);

@@ -120,15 +120,4 @@ csv_convert_write_status convert_and_format_csv_table(
   return csv_convert_write_status::written;
 }
 
-csv_convert_write_status convert_and_write_csv_table(const std::string& path,
-                                                     const csv_table& table,
-                                                     const csv_value_conversion& conversion) {
-  file_writer file(path);
-  // The file is removed as the writer ends without a commit.
-  const csv_convert_write_status status = convert_and_format_csv_table(
-      table, conversion, [&](std::string_view piece) { return file.write(piece); });
-  if (status != csv_convert_write_status::written) return status;
-  return file.commit() ? status : csv_convert_write_status::write_failed;
-}
-
 }  // namespace tessaly

@@ -32,26 +32,6 @@ struct pieces_result {
 pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_size,
                                   const std::function<bool(std::string_view)>& piece);
 
-// A file written piece by piece that is complete or absent: the pieces go
-// to a temporary file in the folder of `path`, which commit() renames over
-// `path`. A writer that ends without a successful commit removes its
-// temporary file, and a former file of that name stays untouched.
-class file_writer {
- public:
-  explicit file_writer(const std::string& path);
-  ~file_writer();
-  file_writer(const file_writer&) = delete;
-  file_writer& operator=(const file_writer&) = delete;
-
-  // False once any write has failed (also when the file could not be made).
-  bool write(std::string_view bytes);
-  bool commit();
-
- private:
-  struct parts;
-  std::unique_ptr<parts> parts_;
-};
-
 // Writes `bytes` to a temporary file in the folder of `path` and renames it
 // over `path`. On failure nothing is left behind: no partial file, no
 // temporary file, and a former file of that name is untouched.

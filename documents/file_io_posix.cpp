@@ -316,26 +316,6 @@ pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_siz
   return {read_status::ok, total};
 }
 
-struct file_writer::parts {
-  explicit parts(const std::string& path) : file(path), ok(file.opened()) {}
-  atomic_file file;
-  bool ok;
-};
-
-file_writer::file_writer(const std::string& path) : parts_(std::make_unique<parts>(path)) {}
-
-file_writer::~file_writer() = default;
-
-bool file_writer::write(std::string_view bytes) {
-  parts_->ok = parts_->ok && parts_->file.write(bytes.data(), bytes.size());
-  return parts_->ok;
-}
-
-bool file_writer::commit() {
-  parts_->ok = parts_->ok && parts_->file.commit();
-  return parts_->ok;
-}
-
 bool write_file_atomically(const std::string& path, std::string_view bytes) {
   atomic_file file(path);
   return file.write(bytes.data(), bytes.size()) && file.commit();
