@@ -1,12 +1,13 @@
 #include "app/config_files.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <system_error>
 
-#include "app/config_platform.h"
 #include "documents/file_io.h"
+#include "documents/local_clock.h"
 #include "documents/text_encodings.h"
 #include "documents/text_file.h"
 
@@ -14,27 +15,46 @@ namespace tessaly {
 namespace {
 
 // Both files hold one short line; anything far larger is no file of ours.
-constexpr std::uintmax_t max_config_bytes = 1 << 20;
+constexpr std::uint64_t max_config_bytes = 1 << 20;
 
 enum class raw_read { ok, missing, cannot_read };
 
 // The bytes of `path`. Only a name that does not exist counts as missing;
 // a folder, a device, a file too large or unreadable cannot be read.
 raw_read read_bytes(const std::string& path, std::string& bytes) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return raw_read::missing;
-  if (error == std::errc::not_a_directory) return raw_read::missing;
-  if (error || status.type() != std::filesystem::file_type::regular) return raw_read::cannot_read;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > max_config_bytes) return raw_read::cannot_read;
-
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return raw_read::cannot_read;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return raw_read::cannot_read;
-  return raw_read::ok;
+  read_result file = read_whole_file(path, max_config_bytes);
+  if (file.status == read_status::ok) {
+    bytes = std::move(file.bytes);
+    return raw_read::ok;
+  }
+  const bool missing = file.status == read_status::cannot_open &&
+                       (file.system_error == ENOENT || file.system_error == ENOTDIR);
+  return missing ? raw_read::missing : raw_read::cannot_read;
 }
+
+// Creates `path` holding `bytes`, readable by its owner alone, never
+// replacing a file that exists: the bytes are written whole under a
+// temporary name in the same folder, which then takes the name only while
+// it is free. On failure nothing is left behind.
+enum class new_file_outcome { created, already_exists, failed };
+new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
+  staged_file file(std::filesystem::path(path).parent_path().string());
+  file.keep_private();
+  if (!file.ready() || !file.write(bytes)) return new_file_outcome::failed;
+  switch (file.publish_as(path)) {
+    case publish_status::published:
+      return new_file_outcome::created;
+    case publish_status::name_taken:
+      return new_file_outcome::already_exists;
+    case publish_status::failed:
+      break;
+  }
+  return new_file_outcome::failed;
+}
+
+// A new key: the 14 digits of the local time, the same bytes in every
+// ASCII-compatible code page.
+std::string new_key() { return local_time_text("%Y%m%d%H%M%S"); }
 
 // The first line with universal line ends: LF, CR LF and a lone CR each end
 // a line and read as one LF, which stays on the line when it is there.
@@ -76,9 +96,8 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
   const auto* failure = std::get_if<key_file_failure>(&existing);
   if (failure == nullptr || *failure != key_file_failure::missing) return existing;
 
-  // First start: a new key from the local time, 14 ASCII digits, the same
-  // bytes in every ASCII-compatible code page.
-  const std::string key = local_time_digits();
+  // First start: a new key from the local time.
+  const std::string key = new_key();
   if (key.size() != 14) return key_file_failure::cannot_create;
   switch (create_new_file(path, key)) {
     case new_file_outcome::created:
@@ -99,7 +118,7 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
 }
 
 new_key_outcome create_key_file(const std::string& path) {
-  const std::string key = local_time_digits();
+  const std::string key = new_key();
   if (key.size() != 14) return new_key_outcome::failed;
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();

@@ -1,13 +1,19 @@
 #include "app/icon_file.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+
+#include "documents/file_io.h"
 
 namespace tessaly {
 namespace {
 
 constexpr std::string_view png_signature{"\x89PNG\r\n\x1a\n", 8};
 constexpr int max_side = 256;
+// An icon directory of 65535 images of 256 x 256 pixels stays far below
+// this; anything larger is no icon file.
+constexpr std::uint64_t max_icon_bytes = 64 * 1024 * 1024;
 
 std::uint32_t u16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
@@ -136,6 +142,35 @@ std::variant<std::vector<icon_image>, icon_failure> parse_icon_file(std::string_
   }
   if (images.empty()) return icon_failure::no_usable_image;
   return images;
+}
+
+default_icon read_default_icon(const std::string& path) {
+  const read_result file = read_whole_file(path, max_icon_bytes);
+  if (file.status != read_status::ok) {
+    return {{default_icon_outcome::cannot_read, file.system_error}, {}};
+  }
+  auto parsed = parse_icon_file(file.bytes);
+  if (auto* failure = std::get_if<icon_failure>(&parsed)) {
+    return {{*failure == icon_failure::not_an_icon ? default_icon_outcome::not_an_icon
+                                                   : default_icon_outcome::no_usable_image},
+            {}};
+  }
+  return {{default_icon_outcome::set}, std::get<std::vector<icon_image>>(std::move(parsed))};
+}
+
+std::string describe(const default_icon_result& result, const std::string& path) {
+  switch (result.outcome) {
+    case default_icon_outcome::set:
+      return path + ": icon set";
+    case default_icon_outcome::cannot_read:
+      return path + ": the icon file cannot be read (" +
+             (result.system_error != 0 ? std::strerror(result.system_error) : "read error") + ")";
+    case default_icon_outcome::not_an_icon:
+      return path + ": not a Windows icon file";
+    case default_icon_outcome::no_usable_image:
+      return path + ": the icon file holds no image that can be read";
+  }
+  return path + ": icon failure";
 }
 
 }  // namespace tessaly

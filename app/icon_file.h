@@ -32,4 +32,31 @@ enum class icon_failure {
 // caller's PNG decoder has the last word on it.
 std::variant<std::vector<icon_image>, icon_failure> parse_icon_file(std::string_view bytes);
 
+enum class default_icon_outcome {
+  set,
+  cannot_read,      // the file is missing or cannot be read
+  not_an_icon,      // the bytes are no icon file
+  no_usable_image,  // no image in it could be read
+};
+
+struct default_icon_result {
+  default_icon_outcome outcome = default_icon_outcome::set;
+  int system_error = 0;  // errno of a failed read
+};
+
+// The images of an icon file, read and checked but not yet handed to Tk.
+struct default_icon {
+  default_icon_result result;     // outcome `set` when the file is usable
+  std::vector<icon_image> images;  // empty on failure
+};
+
+// Reads and parses `path`: cheap byte work, so that start-up can refuse an
+// unusable icon before any window shows and hand it to Tk afterwards. Any
+// thread.
+default_icon read_default_icon(const std::string& path);
+
+// One line naming the file and the reason, for stderr.
+std::string describe(const default_icon_result& result, const std::string& path);
+
+
 }  // namespace tessaly

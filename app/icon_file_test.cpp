@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/program_runner.h"
+#include "tests/core/temp_folder.h"
 
 namespace tessaly {
 namespace {
@@ -152,7 +152,7 @@ TEST(IconFile, RefusesWhatIsNoIcon) {
 }
 
 TEST(IconFile, ShippedIconHoldsFourSizes) {
-  auto parsed = parse_icon_file(testing::read_file(TESSALY_SOURCE_DIR "/conf/favicon.ico"));
+  auto parsed = parse_icon_file(testing::read_bytes(TESSALY_SOURCE_DIR "/conf/favicon.ico"));
   ASSERT_TRUE(std::holds_alternative<std::vector<icon_image>>(parsed));
   const auto& images = std::get<std::vector<icon_image>>(parsed);
   std::vector<int> sizes;

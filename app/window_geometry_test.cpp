@@ -34,6 +34,27 @@ TEST(WindowGeometry, DensityTextIsADecimalNumberInRange) {
   }
 }
 
+// Screen half minus window half, each truncated toward zero: the main
+// window (700 x 500) and a status window (300 x 150).
+TEST(WindowGeometry, CentresWithTruncationTowardZero) {
+  struct case_ {
+    window_size window;
+    int screen_width, screen_height, x, y;
+  };
+  for (const case_& c : {case_{{700, 500}, 1280, 1024, 290, 262}, case_{{700, 500}, 999, 601, 149, 50},
+                         case_{{700, 500}, 600, 400, -50, -50}, case_{{700, 500}, 599, 499, -50, 0},
+                         case_{{700, 500}, 700, 500, 0, 0}, case_{{300, 150}, 801, 601, 250, 225},
+                         case_{{300, 150}, 800, 600, 250, 225}, case_{{300, 150}, 1280, 1024, 490, 437},
+                         case_{{300, 150}, 299, 149, 0, 0}, case_{{300, 150}, 200, 100, -50, -25},
+                         case_{{300, 150}, 301, 151, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.window.width) + " on " + std::to_string(c.screen_width) + "x" +
+                 std::to_string(c.screen_height));
+    const window_position at = centred(c.screen_width, c.screen_height, c.window);
+    EXPECT_EQ(at.x, c.x);
+    EXPECT_EQ(at.y, c.y);
+  }
+}
+
 TEST(WindowGeometry, FiguresScaleRoundedAndCentreOnTheScreen) {
   const double before = display_scale();
   struct case_ {

@@ -28,7 +28,7 @@ namespace {
 using namespace tessaly;
 
 const key_parameters key{18, 407};
-const encoding_list batch_list{text_encoding::cp932, text_encoding::shift_jis, text_encoding::utf8};
+const encoding_list& batch_list = batch_text_order;
 
 struct measurement {
   double milliseconds;

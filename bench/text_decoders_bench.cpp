@@ -54,7 +54,7 @@ void BM_read_text_file_batch_list(benchmark::State& state) {
                     ("tessaly_text_bench_" + std::to_string(::getpid()) + ".txt");
   const std::string text = "\xEF\xBB\xBF" + sample(text_encoding::utf8, state.range(0));
   std::ofstream(path, std::ios::binary) << text;
-  const encoding_list batch = {text_encoding::cp932, text_encoding::shift_jis, text_encoding::utf8};
+  const encoding_list& batch = batch_text_order;
   for (auto _ : state) {
     auto result = read_text_file(path.string(), batch);
     benchmark::DoNotOptimize(result);

@@ -59,4 +59,14 @@ decode_result decode_text(std::string_view unit, const key_parameters& key) {
   return {decode_status::decoded, std::move(*text)};
 }
 
+bool is_white_space_around_digits(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view without_surrounding_white_space(std::string_view stored) {
+  while (!stored.empty() && is_white_space_around_digits(stored.front())) stored.remove_prefix(1);
+  while (!stored.empty() && is_white_space_around_digits(stored.back())) stored.remove_suffix(1);
+  return stored;
+}
+
 }  // namespace tessaly

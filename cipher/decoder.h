@@ -24,4 +24,9 @@ struct decode_result {
 // lone or misordered surrogate. The empty marker "0" decodes to "".
 decode_result decode_text(std::string_view unit, const key_parameters& key);
 
+// White space that an editor or a shell puts around the digits of a stored
+// encoded text (space, TAB, LF, CR, FF, VT) is no part of it.
+bool is_white_space_around_digits(char c);
+std::string_view without_surrounding_white_space(std::string_view stored);
+
 }  // namespace tessaly

@@ -1,61 +1,51 @@
-// tessaly-cli encrypt and decrypt: each file goes through the same per-file
-// routine as in the windows, and gets one tab-separated line on stdout.
+// tessaly-cli encrypt and decrypt: the command-line run of the run layer,
+// with one tab-separated line on stdout for each file.
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/result_lines.h"
-#include "documents/paths.h"
-#include "flows/file_routines.h"
+#include "flows/command_line_run.h"
 
 namespace tessaly {
 namespace {
 
-// Batch encryption reads text files as cp932 first; single-file encryption
-// as UTF-8 first.
-const encoding_list batch_encodings = {text_encoding::cp932, text_encoding::shift_jis,
-                                       text_encoding::utf8};
-const encoding_list single_file_encodings = {text_encoding::utf8, text_encoding::shift_jis,
-                                             text_encoding::cp932};
+// Prints each file's result line as soon as the file is done.
+class result_line_report : public run_report {
+ public:
+  explicit result_line_report(std::ostream& out) : out_(out) {}
+  void file_done(const std::string& path, const file_result& result) override {
+    out_ << result_line(path, result);
+    out_.flush();
+  }
+  void run_ended(run_ending) override {}
 
-// Prints the file's result line; true for "ok".
-bool report(std::ostream& out, const std::string& input, const file_result& result) {
-  out << result_line(input, result);
-  out.flush();
-  return result.outcome == file_outcome::written;
-}
+ private:
+  std::ostream& out_;
+};
 
 // The exit status once every file was tried: output that never reached
 // standard output leaves the caller without the names of the written files.
-int run_status(bool all_written, std::ostream& out, std::ostream& err) {
+int run_status(run_ending ending, std::ostream& out, std::ostream& err) {
   if (!out) {
     err << "tessaly-cli: cannot write the standard output\n";
     return exit_usage;
   }
-  return all_written ? exit_done : exit_some_failed;
+  return ending == run_ending::success ? exit_done : exit_some_failed;
 }
 
 }  // namespace
 
 int cli_encrypt(const key_parameters& key, const std::vector<std::string>& files, bool single,
                 std::ostream& out, std::ostream& err) {
-  const encoding_list& encodings = single ? single_file_encodings : batch_encodings;
-  bool all_written = true;
-  for (const std::string& file : files) {
-    // Each file takes its timestamp when its turn comes; its an_ and ge_
-    // files share it.
-    all_written &= report(out, file, encrypt_file(file, key, encodings, run_timestamp()));
-  }
-  return run_status(all_written, out, err);
+  result_line_report report(out);
+  const encoding_list& order = single ? single_file_text_order : batch_text_order;
+  return run_status(encrypt_each(key, files, order, report), out, err);
 }
 
 int cli_decrypt(const key_parameters& key, const std::vector<std::string>& files, std::ostream& out,
                 std::ostream& err) {
-  bool all_written = true;
-  // Unlike the window, an unreadable file does not end the run.
-  for (const std::string& file : files) {
-    all_written &= report(out, file, decrypt_file(file, key, run_timestamp()));
-  }
-  return run_status(all_written, out, err);
+  result_line_report report(out);
+  return run_status(decrypt_each(key, files, report), out, err);
 }
 
 }  // namespace tessaly

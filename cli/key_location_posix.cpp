@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "app/conf_paths.h"
+
 namespace tessaly {
 namespace {
 
@@ -31,10 +33,11 @@ std::string default_key_file() {
   std::error_code error;
   const bool installed =
       !here.empty() &&
-      std::filesystem::is_directory(here / TESSALY_BIN_TO_SHARE / "tessaly" / "conf", error);
+      std::filesystem::is_directory(here / TESSALY_BIN_TO_SHARE / "tessaly" / config_folder, error);
   const std::string data = data_home();
-  if (!installed || data.empty()) return "conf/tt.hed";
-  return data + "/tessaly/conf/tt.hed";
+  const std::string key = std::string(config_folder) + "/" + key_file_name;
+  if (!installed || data.empty()) return key;
+  return data + "/tessaly/" + key;
 }
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include "cli/unit_input.h"
 
+#include "cipher/decoder.h"
+
 #include <cstddef>
 #include <istream>
 #include <string_view>
@@ -31,10 +33,6 @@ std::size_t whole_characters(std::string_view bytes) {
     return length > back ? bytes.size() - back : bytes.size();
   }
   return bytes.size();
-}
-
-bool is_ascii_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 }  // namespace
@@ -77,7 +75,7 @@ unit_input read_encoded_unit(std::istream& in) {
     if (got == 0) break;
     for (std::size_t i = 0; i < got; ++i) {
       const char c = chunk[i];
-      if (is_ascii_space(c)) {
+      if (is_white_space_around_digits(c)) {
         if (!unit.empty()) ++pending_space;
         continue;
       }

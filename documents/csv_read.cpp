@@ -76,10 +76,8 @@ parse_attempt parse_as(const std::string& path, text_encoding encoding, csv_side
 
 csv_read_result read_csv_table(const std::string& path, csv_side side) {
   csv_read_result result;
-  const encoding_list encodings =
-      side == csv_side::encryption
-          ? encoding_list{text_encoding::utf8, text_encoding::shift_jis, text_encoding::cp932}
-          : encoding_list{text_encoding::utf8};
+  const encoding_list& encodings =
+      side == csv_side::encryption ? csv_encryption_order : encrypted_file_order;
   for (text_encoding encoding : encodings) {
     parse_attempt attempt = parse_as(path, encoding, side);
     if (!attempt.parsed) continue;

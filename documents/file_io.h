@@ -15,7 +15,8 @@ enum class read_status { ok, cannot_open, too_large };
 
 struct read_result {
   read_status status;
-  std::string bytes;  // the whole content when status is ok
+  std::string bytes;      // the whole content when status is ok
+  int system_error = 0;   // cannot_open: the system's error number, when known
 };
 
 // Reads the whole of `path` when it is a regular file of at most `max_bytes`.
@@ -66,6 +67,8 @@ class staged_file {
   // Caps the permission bits at those of `source` (a file that cannot be
   // looked at caps them at owner read and write).
   void limit_permissions_to(const std::string& source);
+  // Caps the permission bits at owner read and write (a key file).
+  void keep_private();
 
   // Gives the file the name `path` (in the folder given above) unless that
   // name exists. After `published` the object holds nothing more.

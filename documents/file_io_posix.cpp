@@ -262,7 +262,11 @@ read_status open_regular_file(const std::string& path, file_descriptor& fd, std:
                                                          : read_status::cannot_open;
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return read_status::cannot_open;
+  if (::fstat(fd.get(), &st) != 0) return read_status::cannot_open;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return read_status::cannot_open;
+  }
   // Back to blocking reads; O_NONBLOCK only kept a FIFO from hanging the open.
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   size = static_cast<std::uint64_t>(st.st_size);
@@ -274,8 +278,9 @@ read_status open_regular_file(const std::string& path, file_descriptor& fd, std:
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   file_descriptor fd;
   std::uint64_t size = 0;
+  errno = 0;
   read_status status = open_regular_file(path, fd, size);
-  if (status != read_status::ok) return {status, {}};
+  if (status != read_status::ok) return {status, {}, errno};
   if (size > max_bytes) return {read_status::too_large, {}};
   // Read one byte more than the bound, so that a file that grew after the
   // size was taken is still refused instead of cut short.
@@ -284,7 +289,7 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   size_t length = 0;
   for (;;) {
     ssize_t n = read_fully(fd.get(), bytes.data() + length, capacity - length);
-    if (n < 0) return {read_status::cannot_open, {}};
+    if (n < 0) return {read_status::cannot_open, {}, errno};
     length += static_cast<size_t>(n);
     if (length > max_bytes) return {read_status::too_large, {}};
     if (length < capacity) break;
@@ -364,6 +369,8 @@ void staged_file::limit_permissions_to(const std::string& source) {
   struct stat st;
   state_->cap &= ::stat(source.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
 }
+
+void staged_file::keep_private() { state_->cap &= 0600; }
 
 publish_status staged_file::publish_as(const std::string& path) {
   if (!state_->usable || !state_->file.finish(default_permissions() & state_->cap)) {

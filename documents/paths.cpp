@@ -1,5 +1,7 @@
 #include "documents/paths.h"
 
+#include "documents/local_clock.h"
+
 #include <unicode/uregex.h>
 #include <unicode/utext.h>
 
@@ -32,14 +34,7 @@ const URegularExpression* an_file_pattern() {
 
 }  // namespace
 
-std::string run_timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
-  return std::string(text, length);
-}
+std::string run_timestamp() { return local_time_text("%Y-%m-%d_%H-%M-%S"); }
 
 std::optional<std::string> next_second(std::string_view timestamp) {
   // Fields of "YYYY-MM-DD_hh-mm-ss": offset and width of each.

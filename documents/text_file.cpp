@@ -5,7 +5,19 @@
 namespace tessaly {
 namespace {
 
-// Each CR LF pair and each CR standing alone become one LF.
+
+std::string with_crlf_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string with_lf_line_ends(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -19,18 +31,6 @@ std::string with_lf_line_ends(std::string_view text) {
   }
   return out;
 }
-
-std::string with_crlf_line_ends(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-}  // namespace
 
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings) {
   read_result file = read_whole_file(path, text_file_size_bound);

@@ -31,6 +31,10 @@ inline constexpr std::uint64_t text_file_size_bound = 64 * 1024;
 // too_large when it is above text_file_size_bound.
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings);
 
+// `text` with universal line ends: each CR LF pair and each CR standing
+// alone become one LF.
+std::string with_lf_line_ends(std::string_view text);
+
 // `text` in the system code page, or, when the code page cannot hold it, as
 // UTF-8 behind a byte-order mark; nothing when `text` is not UTF-8.
 std::optional<std::string> code_page_or_marked_utf8(std::string_view text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/utf8.h"
 #include "documents/file_io.h"
 #include "documents/word_document.h"
 
@@ -131,38 +132,6 @@ std::string core_xml() {
          "</cp:coreProperties>";
 }
 
-// Decodes the UTF-8 character at `i`, advancing `i`; nothing for bytes that
-// are not well-formed UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> next_character(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int length;
-  char32_t c;
-  char32_t minimum;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (i + length > text.size()) return std::nullopt;
-  for (int k = 1; k < length; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  i += length;
-  return c;
-}
-
 // The Char production of XML 1.0.
 bool xml_can_carry(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
@@ -183,18 +152,20 @@ bool append_paragraph(std::string& xml, std::string_view text) {
   };
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    const std::optional<char32_t> c = next_character(text, i);
-    if (!c || !xml_can_carry(*c)) return false;
-    if (*c == '\t') {
+    const utf8_character character = utf8_character_at(text, i);
+    if (!character.well_formed || !xml_can_carry(character.code_point)) return false;
+    i += character.length;
+    const char32_t c = character.code_point;
+    if (c == '\t') {
       close_text();
       xml += "<w:tab/>";
-    } else if (*c == '\n' || *c == '\r') {
+    } else if (c == '\n' || c == '\r') {
       close_text();
       xml += "<w:br/>";
     } else {
       if (!in_text) xml += "<w:t xml:space=\"preserve\">";
       in_text = true;
-      switch (*c) {
+      switch (c) {
         case '&': xml += "&amp;"; break;
         case '<': xml += "&lt;"; break;
         case '>': xml += "&gt;"; break;

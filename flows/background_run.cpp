@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "flows/flow_entries.h"
 
 namespace tessaly {
 namespace {

@@ -33,18 +33,6 @@ unit_conversion decoding_conversion(const key_parameters& key, bool& undecodable
   };
 }
 
-bool is_white_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// Line breaks or spaces that an editor put around the digits are no part of
-// the encoded text.
-std::string_view without_surrounding_white_space(std::string_view text) {
-  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // What a document gave once its output is in the staged file (not yet
 // named), or the outcome that stops it (the staged file is then dropped).
 struct document_output {
@@ -112,7 +100,7 @@ document_output encrypt_text_document(const std::string& path, const key_paramet
 
 document_output decrypt_text_document(const std::string& path, const key_parameters& key,
                                       staged_file& out) {
-  text_read_result input = read_text_file(path, {text_encoding::utf8});
+  text_read_result input = read_text_file(path, encrypted_file_order);
   // Too large for an encoded text, so it is no readable an file.
   if (input.status != text_read_status::ok) return {file_outcome::unreadable};
   bool undecodable = false;
@@ -175,19 +163,6 @@ document_output decrypt_word_document(const std::string& path, const key_paramet
   const paragraphs_conversion decoded =
       convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
   return stage_word(out, decoded.paragraphs, undecodable);
-}
-
-// Runs one routine so that nothing it throws leaves it. Memory that runs out
-// is the usual reason; any other exception of the standard library counts
-// the same. The outputs are complete or absent all the same: a staged file
-// is removed while the exception unwinds.
-template <typename Routine>
-file_result without_exceptions(Routine&& routine) noexcept {
-  try {
-    return routine();
-  } catch (...) {
-    return {file_outcome::out_of_memory, {}, {}};
-  }
 }
 
 file_result encrypt_file_throwing(const std::string& path, const key_parameters& key,

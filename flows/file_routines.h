@@ -61,6 +61,19 @@ file_result encrypt_file(const std::string& path, const key_parameters& key,
 file_result decrypt_file(const std::string& path, const key_parameters& key,
                          const std::string& timestamp);
 
+// Runs `routine`, which gives a file_result, so that nothing it throws
+// leaves it. Memory that runs out is the usual reason; any other exception
+// of the standard library counts the same. The outputs are complete or
+// absent all the same: a staged file is removed while the exception unwinds.
+template <typename Routine>
+file_result without_exceptions(Routine&& routine) noexcept {
+  try {
+    return routine();
+  } catch (...) {
+    return {file_outcome::out_of_memory, {}, {}};
+  }
+}
+
 // Short words used by tessaly-cli: "written", "unreadable", "limit",
 // "not-an-file", "unsupported-kind", "undecodable", "write-failed",
 // "out-of-memory".

@@ -20,9 +20,8 @@ using testing::temp_folder;
 using strings = std::vector<std::string>;
 
 const key_parameters key{18, 407};
-const encoding_list single_file = {text_encoding::utf8, text_encoding::shift_jis,
-                                   text_encoding::cp932};
-const encoding_list batch = {text_encoding::cp932, text_encoding::shift_jis, text_encoding::utf8};
+const encoding_list& single_file = single_file_text_order;
+const encoding_list& batch = batch_text_order;
 const std::string ts = "2024-03-05_14-07-09";
 const std::string later = "2024-06-01_09-00-00";
 

@@ -10,8 +10,8 @@ packages=(
   tcl-dev tk8.6-dev libicu-dev libzip-dev libxml2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # sanitizer and fuzzing builds
-  clang libclang-rt-14-dev
+  # sanitizer and fuzzing builds; the format check
+  clang libclang-rt-14-dev clang-format
   # a display for the GUI tests and screenshots
   xvfb xauth x11-utils imagemagick
   # Japanese fonts: IPAGothic for the windows' layout, Noto CJK as fallback

@@ -11,6 +11,7 @@ if [[ -z "${DISPLAY:-}" && -z "${TESSALY_UNDER_XVFB:-}" ]]; then
 fi
 
 cd "$root"
+"$root/scripts/check_format.sh"
 "$root/scripts/build.sh" build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 

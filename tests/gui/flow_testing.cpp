@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/tcl_layer.h"
+#include "gui/tcl_layer.h"
 #include "flows/background_run.h"
-#include "flows/flow_entries.h"
+#include "gui/flow_entries.h"
 #include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/tcl_layer.h"
+#include "gui/tcl_layer.h"
 
 namespace tessaly::testing {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/display_scale.h"
-#include "app/ui_font.h"
+#include "gui/display_scale.h"
+#include "gui/ui_font.h"
 #include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {

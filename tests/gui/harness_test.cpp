@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/tcl_layer.h"
+#include "gui/tcl_layer.h"
 #include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {

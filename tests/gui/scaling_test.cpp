@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/help_viewer.h"
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "gui/help_viewer.h"
+#include "gui/main_window.h"
+#include "gui/start_up.h"
 #include "app/window_geometry.h"
-#include "flows/flow_entries.h"
-#include "flows/panels.h"
-#include "flows/status_window.h"
+#include "gui/flow_entries.h"
+#include "gui/panels.h"
+#include "gui/status_window.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"

@@ -1,0 +1,18 @@
+// The files of the configuration folder "conf", relative to the working
+// directory in which the desktop program runs (the project folder, or the
+// per-user folder that the installed launcher prepares). The one place
+// that spells these names.
+#pragma once
+
+namespace tessaly {
+
+inline constexpr const char* config_folder = "conf";
+inline constexpr const char* key_file_name = "tt.hed";
+
+inline constexpr const char* key_file_path = "./conf/tt.hed";
+inline constexpr const char* initial_folder_path = "./conf/dpath.hed";
+inline constexpr const char* icon_path = "conf/favicon.ico";
+inline constexpr const char* manual_path = "conf/sreadme.txt";
+inline constexpr const char* text_editor_notes_path = "conf/stexteditor.txt";
+
+}  // namespace tessaly

@@ -1,0 +1,13 @@
+// The local date and time, the one reading of the clock behind output
+// timestamps and new keys. Any thread.
+#pragma once
+
+#include <string>
+
+namespace tessaly {
+
+// The current local time formatted with strftime's `format`; "" when the
+// clock cannot be read or the text would pass 63 bytes.
+std::string local_time_text(const char* format);
+
+}  // namespace tessaly

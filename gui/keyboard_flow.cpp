@@ -1,0 +1,137 @@
+// Keyboard-entry encryption: the input window in which the user types a
+// text and a name, and `mt`, which writes the typed text and its encoded
+// form into the working directory. Everything runs on the UI thread.
+#include "gui/keyboard_flow.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "gui/display_scale.h"
+#include "flows/typed_text.h"
+#include "gui/flow_entries.h"
+#include "gui/panels.h"
+#include "gui/status_window.h"
+#include "gui/window_actions.h"
+
+namespace tessaly {
+namespace {
+
+// The keyboard form of the run record.
+struct keyboard_run {
+  Tcl_Interp* interp;
+  key_parameters key;
+  std::string window;    // the input window
+  std::string filename;  // its name entry
+  std::string txt;       // its text area
+};
+
+std::string working_directory() {
+  std::error_code error;
+  std::filesystem::path cwd = std::filesystem::current_path(error);
+  return error ? std::string() : cwd.string();
+}
+
+// What the status window shows for the outcome of the typed text.
+display_changes typed_text_display(const typed_text_result& result) {
+  switch (result.outcome) {
+    case typed_text_outcome::written:
+      return panels::keyboard_success();
+    case typed_text_outcome::empty_input:
+      return panels::empty_input_panel();
+    case typed_text_outcome::bad_name:
+      return panels::bad_name_panel();
+    case typed_text_outcome::limit:
+      return panels::keyboard_limit_panel();
+    case typed_text_outcome::write_failed:
+      break;
+  }
+  return panels::keyboard_write_error_panel();
+}
+
+void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>& run) {
+  const std::string& w = run->window;
+  const std::string frame = w + ".frame1";
+  // Pixel figures are at 96 dpi and scaled by the display's factor; the
+  // text-unit sizes follow the fonts by themselves.
+  tcl::call(interp, {"toplevel", w});
+  place_at(interp, w, {850, 500}, {220, 220});
+  tcl::call(interp, {"wm", "title", w, "テキストから暗号化"});
+  tcl::call(interp, {"wm", "minsize", w, scaled(500), scaled(200)});
+  tcl::call(interp, {"wm", "resizable", w, 0, 1});
+  tcl::call(interp, {"grid", "columnconfigure", w, 0, "-weight", 1});
+  tcl::call(interp, {"grid", "rowconfigure", w, 0, "-weight", 1});
+
+  tcl::call(interp, {"ttk::frame", frame, "-padding", scaled(10)});
+  tcl::call(interp, {"grid", frame, "-row", 0, "-column", 0, "-sticky", "nsew"});
+  tcl::call(interp, {"grid", "rowconfigure", frame, 1, "-weight", 1});
+  tcl::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
+
+  tcl::call(interp, {"entry", run->filename, "-width", 20});
+  tcl::call(interp, {"grid", run->filename, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky",
+                     "n"});
+
+  std::weak_ptr<keyboard_run> weak = run;
+  tcl::obj press = action_command(interp, w, [weak]() {
+    if (auto r = weak.lock()) mt(r->interp, r->key, r->window, r->filename, r->txt);
+  });
+  const std::string button = frame + ".button1";
+  tcl::call(interp, {"ttk::button", button, "-text", "暗号化", "-command", press});
+  tcl::call(interp, {"grid", button, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky", "ne"});
+
+  const std::string scroll = frame + ".scroll";
+  tcl::call(interp, {"text", run->txt, "-height", 15, "-width", 70, "-font",
+                     tcl::list({"Helvetica", 16}), "-yscrollcommand",
+                     tcl::list({scroll, "set"})});
+  tcl::call(interp, {"grid", run->txt, "-row", 1, "-column", 0, "-sticky", "nsew"});
+  tcl::call(interp, {"ttk::scrollbar", scroll, "-orient", "vertical", "-command",
+                     tcl::list({run->txt, "yview"})});
+  tcl::call(interp, {"grid", scroll, "-row", 1, "-column", 1, "-sticky", "ns"});
+
+  // The instructions lie over the window itself, not the frame.
+  const std::string guide1 = w + ".guide1";
+  const std::string guide2 = w + ".guide2";
+  tcl::call(interp, {"label", guide1, "-text",
+                     "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→", "-font",
+                     flow_font(10)});
+  tcl::call(interp, {"place", guide1, "-x", scaled(10), "-y", scaled(10), "-anchor", "nw"});
+  tcl::call(interp,
+            {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});
+  tcl::call(interp, {"place", guide2, "-x", scaled(550), "-y", scaled(10), "-anchor", "nw"});
+}
+
+}  // namespace
+
+void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window,
+        const std::string& filename, const std::string& txt) {
+  tcl::require_ui_thread();
+  // The text area always ends with one line feed after the typed text; it
+  // belongs to the text from here on (written, counted and encoded).
+  std::string text = tcl::call(interp, {txt, "get", "1.0", "end"}).text;
+  std::string name = tcl::call(interp, {filename, "get"}).text;
+
+  // Copies of the window's words: destroying it forgets its run record.
+  tcl::call(interp, {"destroy", std::string(window)});
+
+  auto status = open_status_window(interp, panels::encryption_title);
+  status->apply(panels::exit_button(panels::natural_width));
+  status->apply(typed_text_display(encrypt_typed_text(working_directory(), name, text, key)));
+  status->apply(panels::topmost());
+}
+
+void temain(Tcl_Interp* interp, const std::string& tt) {
+  tcl::require_ui_thread();
+  std::optional<key_parameters> key = make_key_parameters(tt);
+  if (!key) return;
+  auto run = std::make_shared<keyboard_run>();
+  run->interp = interp;
+  run->key = *key;
+  run->window = fresh_toplevel_path("keyboard");
+  run->filename = run->window + ".frame1.filename";
+  run->txt = run->window + ".frame1.txt";
+  build_input_window(interp, run);
+  // The record lives as long as its window.
+  when_destroyed(interp, run->window, [run]() {});
+}
+
+}  // namespace tessaly

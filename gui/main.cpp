@@ -1,0 +1,50 @@
+// The desktop program: creates Tcl and Tk on this thread, starts up the main
+// window and runs the one event loop until the user confirms the exit.
+#include <tcl.h>
+#include <tk.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "gui/display_scale.h"
+#include "gui/start_up.h"
+#include "gui/tcl_layer.h"
+#include "gui/ui_font.h"
+#include "documents/temporary_files.h"
+#include "flows/background_run.h"
+#include "gui/flow_entries.h"
+
+int main(int, char** argv) {
+  // Ended by a signal (the session closing, kill), the program leaves no
+  // temporary file of a flow's write behind.
+  tessaly::remove_temporary_files_on_signals();
+  Tcl_FindExecutable(argv[0]);
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  // Tk names the application and its window class after argv0; the program
+  // takes no arguments, so Tk gets none to parse.
+  Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj("tessaly", -1), TCL_GLOBAL_ONLY);
+  if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK) {
+    std::fprintf(stderr, "tessaly: cannot start Tcl/Tk: %s\n", Tcl_GetStringResult(interp));
+    return 1;
+  }
+  tessaly::tcl::remember_ui_thread();
+  // The density first: Tk sizes every font from it.
+  tessaly::take_display_scale(interp);
+  tessaly::resolve_empty_font_family(interp);
+
+  if (std::optional<std::string> failure = tessaly::start_up(interp)) {
+    std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
+    return 1;
+  }
+  Tk_MainLoop();
+  // However the main window went, running file flows finish their files
+  // before the process ends, so that no output is cut off.
+  tessaly::wait_for_running_flows();
+  Tcl_DeleteInterp(interp);
+  if (std::optional<std::string> failure = tessaly::late_start_up_failure()) {
+    std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,21 @@
+// The main window "." (groot): its 14 labels and buttons and their
+// handlers click_exit, click_e1, click_e2, click_e3, click_d2, click_manual,
+// click_texte and click_dirpath, which become Tcl commands of those names.
+// UI thread only.
+#pragma once
+
+#include <tcl.h>
+
+#include <functional>
+#include <string>
+
+namespace tessaly {
+
+// Creates the widgets of "." in their order and routes the window's close
+// request to click_exit. The flow buttons pass `tt` to the flow entries.
+// `end_program` runs when the user confirms the exit; the program's own
+// ends the event loop, tests record the call instead.
+void build_main_window(Tcl_Interp* interp, const std::string& tt,
+                       std::function<void()> end_program);
+
+}  // namespace tessaly

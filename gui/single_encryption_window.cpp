@@ -1,0 +1,74 @@
+// Single-file encryption's window: the one chosen file named and typed, the
+// run button, and a display of its own for each way in which the run ends.
+// emain and button_a_clicked run on the UI thread; the run itself
+// (flows/single_encryption.h) on its worker.
+#include <memory>
+
+#include "documents/paths.h"
+#include "flows/single_encryption.h"
+#include "gui/file_flow_run.h"
+#include "gui/flow_entries.h"
+#include "gui/input_chooser.h"
+#include "gui/panels.h"
+#include "gui/status_window.h"
+
+namespace tessaly {
+namespace {
+
+using single_encryption::run_record;
+
+display_changes error_panel(const char* message) {
+  return panels::run_error_panel({panels::txt1, panels::txt2, panels::txt3, panels::blank1,
+                                  panels::blank2, panels::button_a},
+                                 message);
+}
+
+display_changes display_of(run_ending ending) {
+  switch (ending) {
+    case run_ending::success:
+      return panels::run_end({panels::success_line()});
+    case run_ending::limit:
+      return panels::run_end(panels::limit_panel());
+    case run_ending::encoding_error:
+      return panels::encoding_error_display();
+    case run_ending::word_read_error:
+      return panels::word_read_error_display();
+    case run_ending::unsupported_kind:
+      return error_panel(panels::unsupported_text);
+    default:
+      return error_panel(panels::write_error_text);
+  }
+}
+
+void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& run) {
+  window.apply({panels::hide(panels::button_a), panels::running_label()});
+  start_run(window, run, display_of, &single_encryption::win_info);
+}
+
+}  // namespace
+
+void emain(Tcl_Interp* interp, const std::string& tt) {
+  tcl::require_ui_thread();
+  std::shared_ptr<run_record> run = new_run_record<run_record>(tt);
+  if (!run) return;
+  run->file = choose_input_files(interp, selection::single);
+  // The outputs carry the time of the choice, however long the user waits.
+  run->dt_now = run_timestamp();
+  const path_parts parts = split_input_path(run->file.empty() ? std::string() : run->file.front());
+  auto window = open_status_window(interp, panels::encryption_title);
+  if (parts.stem.empty() || run->file.empty()) {
+    window->apply(panels::cancelled_panel());
+  } else if (kind_of_suffix(parts.suffix) == document_kind::none) {
+    window->apply(panels::unsupported_file_panel());
+  } else {
+    window->apply({panels::blank_line(panels::blank1), panels::file_name_line(parts.stem),
+                   panels::type_line(parts.suffix), panels::blank_line(panels::blank2)});
+    std::weak_ptr<status_window> weak = window;
+    window->add_run_button(panels::button_a, panels::encryption_run_text, [weak, run]() {
+      if (auto w = weak.lock()) button_a_clicked(*w, run);
+    });
+  }
+  window->apply(panels::topmost());
+}
+
+}  // namespace tessaly

@@ -1,0 +1,103 @@
+#include "gui/start_up.h"
+
+#include <sys/stat.h>
+#include <tk.h>
+
+#include <memory>
+#include <variant>
+
+#include "app/config_files.h"
+#include "gui/default_icon.h"
+#include "gui/display_scale.h"
+#include "gui/main_window.h"
+#include "gui/tcl_layer.h"
+#include "cipher/key_parameters.h"
+#include "flows/background_run.h"
+#include "gui/flow_entries.h"
+
+namespace tessaly {
+namespace {
+
+std::optional<std::string> g_late_failure;
+
+bool is_folder(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The exit that the user confirmed: let running file flows finish their
+// current work so that no output is cut off, then destroy "." (and every
+// other window with it), which ends the event loop.
+void end_program(Tcl_Interp* interp) {
+  wait_for_running_flows();
+  tcl::call(interp, {"destroy", "."});
+}
+
+// Work that waits until the main window has shown: it runs once "." is
+// mapped and the loop has drawn it, so the user sees the window first.
+struct after_shown {
+  Tcl_Interp* interp;
+  default_icon icon;
+};
+
+void set_icon_when_drawn(ClientData data) {
+  std::unique_ptr<after_shown> work(static_cast<after_shown*>(data));
+  Tk_Window main = Tk_MainWindow(work->interp);
+  if (main == nullptr) return;  // the window went before it was drawn
+  XFlush(Tk_Display(main));     // the drawing goes out before the icon is made
+  const default_icon_result icon = set_default_icon(work->interp, work->icon.images);
+  if (icon.outcome != default_icon_outcome::set) {
+    g_late_failure = describe(icon, icon_path);
+    tcl::call(work->interp, {"destroy", "."});
+  }
+}
+
+// The redraws that the first Expose events schedule are idle callbacks too;
+// a second idle round lets them run first.
+void wait_for_drawing(ClientData data) { Tcl_DoWhenIdle(set_icon_when_drawn, data); }
+
+void on_main_window_event(ClientData data, XEvent* event) {
+  if (event->type != MapNotify) return;
+  auto* work = static_cast<after_shown*>(data);
+  Tk_DeleteEventHandler(Tk_MainWindow(work->interp), StructureNotifyMask, on_main_window_event,
+                        data);
+  Tcl_DoWhenIdle(wait_for_drawing, data);
+}
+
+}  // namespace
+
+std::optional<std::string> start_up(Tcl_Interp* interp) {
+  // The flows keep no program-wide state, so they need no preparing.
+  place_centred(interp, ".", main_window_size);
+  tcl::call(interp, {"wm", "title", ".", "Tessaly"});
+  tcl::call(interp, {".", "configure", "-background", "gray"});
+  tcl::call(interp, {"wm", "resizable", ".", 0, 0});
+
+  if (!is_folder(config_folder)) {
+    return std::string(config_folder) +
+           ": the configuration folder is missing (start the program in the folder that holds it)";
+  }
+  // The icon is read and checked now, so that an unusable one stops the
+  // program before any window shows; Tk gets its images after the window
+  // has shown (decoding them is the slowest part of start-up).
+  default_icon icon = read_default_icon(icon_path);
+  if (icon.result.outcome != default_icon_outcome::set) return describe(icon.result, icon_path);
+
+  auto key = read_key_string(key_file_path);
+  if (auto* failure = std::get_if<key_file_failure>(&key)) return describe(*failure, key_file_path);
+  const std::string tt = std::get<std::string>(key);
+  // A key that gives no key parameters would open a main window whose flows
+  // cannot start; the file stays as it is, for the user to mend or restore.
+  if (!make_key_parameters(tt)) return describe(key_file_failure::no_key, key_file_path);
+
+  build_main_window(interp, tt, [interp] { end_program(interp); });
+  // The handler owns the work until it runs; should "." never map, it goes
+  // with the process.
+  Tk_CreateEventHandler(Tk_MainWindow(interp), StructureNotifyMask, on_main_window_event,
+                        new after_shown{interp, std::move(icon)});
+  return std::nullopt;
+}
+
+std::optional<std::string> late_start_up_failure() { return g_late_failure; }
+
+}  // namespace tessaly
