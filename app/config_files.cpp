@@ -102,13 +102,13 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
   switch (create_new_file(path, key)) {
     case new_file_outcome::created:
       return key;
-    case new_file_outcome::already_exists:
-    {
+    case new_file_outcome::already_exists: {
       // Another start made the key a moment ago: that one holds. (A name
       // that exists yet reads as missing is a dangling link.)
       auto made = read_existing_key_string(path);
       const auto* again = std::get_if<key_file_failure>(&made);
-      if (again != nullptr && *again == key_file_failure::missing) return key_file_failure::cannot_read;
+      if (again != nullptr && *again == key_file_failure::missing)
+        return key_file_failure::cannot_read;
       return made;
     }
     case new_file_outcome::failed:
@@ -141,8 +141,9 @@ std::string read_initial_folder(const std::string& path) {
   // not hold), else the code page. No cp932 text begins with these bytes.
   constexpr std::string_view mark = "\xEF\xBB\xBF";
   std::optional<std::string> text =
-      bytes.starts_with(mark) ? decode_strict(text_encoding::utf8, std::string_view(bytes).substr(3))
-                              : decode_system_code_page(bytes);
+      bytes.starts_with(mark)
+          ? decode_strict(text_encoding::utf8, std::string_view(bytes).substr(3))
+          : decode_system_code_page(bytes);
   if (!text) return working_directory();
   return first_line(*text);
 }

@@ -18,9 +18,7 @@ constexpr std::uint64_t max_icon_bytes = 64 * 1024 * 1024;
 std::uint32_t u16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
 }
-std::uint32_t u32(std::string_view b, std::size_t at) {
-  return u16(b, at) | u16(b, at + 2) << 16;
-}
+std::uint32_t u32(std::string_view b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
 std::uint32_t u32_big_endian(std::string_view b, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
@@ -100,9 +98,15 @@ std::optional<icon_image> read_dib(std::string_view data) {
           px[0] = data[p + 2], px[1] = data[p + 1], px[2] = data[p], px[3] = 255;
           continue;
         }
-        case 8: index = static_cast<unsigned char>(data[row + x]); break;
-        case 4: index = static_cast<unsigned char>(data[row + x / 2]) >> (x % 2 == 0 ? 4 : 0) & 0xF; break;
-        case 1: index = static_cast<unsigned char>(data[row + x / 8]) >> (7 - x % 8) & 1; break;
+        case 8:
+          index = static_cast<unsigned char>(data[row + x]);
+          break;
+        case 4:
+          index = static_cast<unsigned char>(data[row + x / 2]) >> (x % 2 == 0 ? 4 : 0) & 0xF;
+          break;
+        case 1:
+          index = static_cast<unsigned char>(data[row + x / 8]) >> (7 - x % 8) & 1;
+          break;
       }
       if (index >= palette_size) return std::nullopt;
       const std::size_t p = palette_at + index * 4;
@@ -126,7 +130,8 @@ std::optional<icon_image> read_dib(std::string_view data) {
 
 std::variant<std::vector<icon_image>, icon_failure> parse_icon_file(std::string_view bytes) {
   // ICONDIR: reserved 0, type 1 (icon), entry count; then 16 bytes per entry.
-  if (bytes.size() < 6 || u16(bytes, 0) != 0 || u16(bytes, 2) != 1) return icon_failure::not_an_icon;
+  if (bytes.size() < 6 || u16(bytes, 0) != 0 || u16(bytes, 2) != 1)
+    return icon_failure::not_an_icon;
   const std::size_t count = u16(bytes, 4);
   if (count == 0 || bytes.size() < 6 + 16 * count) return icon_failure::not_an_icon;
 

@@ -46,7 +46,7 @@ struct default_icon_result {
 
 // The images of an icon file, read and checked but not yet handed to Tk.
 struct default_icon {
-  default_icon_result result;     // outcome `set` when the file is usable
+  default_icon_result result;      // outcome `set` when the file is usable
   std::vector<icon_image> images;  // empty on failure
 };
 
@@ -57,6 +57,5 @@ default_icon read_default_icon(const std::string& path);
 
 // One line naming the file and the reason, for stderr.
 std::string describe(const default_icon_result& result, const std::string& path);
-
 
 }  // namespace tessaly

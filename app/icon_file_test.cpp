@@ -74,7 +74,7 @@ using pixels = std::vector<unsigned char>;  // RGBA, rows from the top
 TEST(IconFile, DecodesEveryDibDepth) {
   // Palette entries are B, G, R, 0 in memory.
   const std::vector<std::uint32_t> palette{0x00FF0000 /*red*/, 0x0000FF00 /*green*/};
-  const pixels red_green_over_green_red{0,   255, 0, 255, 255, 0, 0,   255,
+  const pixels red_green_over_green_red{0,   255, 0, 255, 255, 0,   0, 255,
                                         255, 0,   0, 0,   0,   255, 0, 255};
   struct case_ {
     const char* name;
@@ -85,18 +85,19 @@ TEST(IconFile, DecodesEveryDibDepth) {
       {"1 bit", dib(1, palette, row({0x40}) + row({0x80}), mask), red_green_over_green_red},
       {"4 bits", dib(4, palette, row({0x01}) + row({0x10}), mask), red_green_over_green_red},
       {"8 bits", dib(8, palette, row({0, 1}) + row({1, 0}), mask), red_green_over_green_red},
-      {"24 bits",
-       dib(24, {}, row({0, 0, 255, 0, 255, 0}) + row({0, 255, 0, 0, 0, 255}), mask),
+      {"24 bits", dib(24, {}, row({0, 0, 255, 0, 255, 0}) + row({0, 255, 0, 0, 0, 255}), mask),
        red_green_over_green_red},
       // Real alpha wins over the mask.
       {"32 bits with alpha",
-       dib(32, {}, row({0, 0, 255, 128, 0, 255, 0, 255}) + row({0, 255, 0, 10, 0, 0, 255, 0}), mask),
+       dib(32, {}, row({0, 0, 255, 128, 0, 255, 0, 255}) + row({0, 255, 0, 10, 0, 0, 255, 0}),
+           mask),
        {0, 255, 0, 10, 255, 0, 0, 0, 255, 0, 0, 128, 0, 255, 0, 255}},
       // All alpha 0: an old-style image whose mask gives transparency.
       {"32 bits without alpha",
        dib(32, {}, row({0, 0, 255, 0, 0, 255, 0, 0}) + row({0, 255, 0, 0, 0, 0, 255, 0}), mask),
        red_green_over_green_red},
-      {"32 bits, mask left out", dib(32, {}, row({0, 0, 255, 9, 0, 255, 0, 9}) + row({0, 255, 0, 9, 0, 0, 255, 9}), ""),
+      {"32 bits, mask left out",
+       dib(32, {}, row({0, 0, 255, 9, 0, 255, 0, 9}) + row({0, 255, 0, 9, 0, 0, 255, 9}), ""),
        {0, 255, 0, 9, 255, 0, 0, 9, 255, 0, 0, 9, 0, 255, 0, 9}},
   };
   for (const case_& c : cases) {
@@ -113,7 +114,8 @@ TEST(IconFile, DecodesEveryDibDepth) {
 }
 
 TEST(IconFile, RefusesWhatIsNoIcon) {
-  const std::string good = dib(24, {}, row({0, 0, 255, 0, 255, 0}) + row({0, 255, 0, 0, 0, 255}), mask);
+  const std::string good =
+      dib(24, {}, row({0, 0, 255, 0, 255, 0}) + row({0, 255, 0, 0, 0, 255}), mask);
   std::string cursor = icon_file({good});
   cursor[2] = 2;  // type 2 is a cursor file
   std::string bad_offset = icon_file({good});
@@ -134,7 +136,8 @@ TEST(IconFile, RefusesWhatIsNoIcon) {
       {"directory cut short", icon_file({good}).substr(0, 12), icon_failure::not_an_icon},
       {"entry beyond the end", bad_offset, icon_failure::no_usable_image},
       {"image cut short", icon_file({good.substr(0, 50)}), icon_failure::no_usable_image},
-      {"palette index out of range", icon_file({palette_index_out_of_range}), icon_failure::no_usable_image},
+      {"palette index out of range", icon_file({palette_index_out_of_range}),
+       icon_failure::no_usable_image},
       {"wider than 256", icon_file({huge}), icon_failure::no_usable_image},
       {"PNG without header", icon_file({std::string("\x89PNG\r\n\x1a\n", 8) + "junk"}),
        icon_failure::no_usable_image},

@@ -24,11 +24,11 @@ TEST(WindowGeometry, DensityTextIsADecimalNumberInRange) {
     const char* text;
     std::optional<double> dpi;
   };
-  for (const case_& c : {case_{"144", 144.0}, case_{"120.0", 120.0}, case_{" 96\t", 96.0},
-                         case_{"24", 24.0}, case_{"960", 960.0}, case_{"23.9", {}},
-                         case_{"961", {}}, case_{"0", {}}, case_{"-144", {}}, case_{"", {}},
-                         case_{"144dpi", {}}, case_{"1e2", 100.0}, case_{"nan", {}},
-                         case_{"inf", {}}}) {
+  for (const case_& c :
+       {case_{"144", 144.0}, case_{"120.0", 120.0}, case_{" 96\t", 96.0}, case_{"24", 24.0},
+        case_{"960", 960.0}, case_{"23.9", {}}, case_{"961", {}}, case_{"0", {}}, case_{"-144", {}},
+        case_{"", {}}, case_{"144dpi", {}}, case_{"1e2", 100.0}, case_{"nan", {}},
+        case_{"inf", {}}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_dpi(c.text), c.dpi);
   }
@@ -41,12 +41,13 @@ TEST(WindowGeometry, CentresWithTruncationTowardZero) {
     window_size window;
     int screen_width, screen_height, x, y;
   };
-  for (const case_& c : {case_{{700, 500}, 1280, 1024, 290, 262}, case_{{700, 500}, 999, 601, 149, 50},
-                         case_{{700, 500}, 600, 400, -50, -50}, case_{{700, 500}, 599, 499, -50, 0},
-                         case_{{700, 500}, 700, 500, 0, 0}, case_{{300, 150}, 801, 601, 250, 225},
-                         case_{{300, 150}, 800, 600, 250, 225}, case_{{300, 150}, 1280, 1024, 490, 437},
-                         case_{{300, 150}, 299, 149, 0, 0}, case_{{300, 150}, 200, 100, -50, -25},
-                         case_{{300, 150}, 301, 151, 0, 0}}) {
+  for (const case_& c :
+       {case_{{700, 500}, 1280, 1024, 290, 262}, case_{{700, 500}, 999, 601, 149, 50},
+        case_{{700, 500}, 600, 400, -50, -50}, case_{{700, 500}, 599, 499, -50, 0},
+        case_{{700, 500}, 700, 500, 0, 0}, case_{{300, 150}, 801, 601, 250, 225},
+        case_{{300, 150}, 800, 600, 250, 225}, case_{{300, 150}, 1280, 1024, 490, 437},
+        case_{{300, 150}, 299, 149, 0, 0}, case_{{300, 150}, 200, 100, -50, -25},
+        case_{{300, 150}, 301, 151, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.window.width) + " on " + std::to_string(c.screen_width) + "x" +
                  std::to_string(c.screen_height));
     const window_position at = centred(c.screen_width, c.screen_height, c.window);

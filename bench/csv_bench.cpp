@@ -27,18 +27,19 @@ enum class content { data_rows, shift_jis_at_end, blank_lines };
 
 // Writes a file of about `megabytes` MB and gives its path.
 std::string make_file(content kind, long megabytes) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("tessaly_csv_bench_" + std::to_string(::getpid()) + "_" +
-                                      std::to_string(static_cast<int>(kind)) + "_" +
-                                      std::to_string(megabytes) + ".csv");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("tessaly_csv_bench_" + std::to_string(::getpid()) + "_" +
+       std::to_string(static_cast<int>(kind)) + "_" + std::to_string(megabytes) + ".csv");
   const long bytes = megabytes << 20;
   std::string chunk;
   switch (kind) {
     case content::data_rows:
     case content::shift_jis_at_end:
       for (int i = 0; chunk.size() < (1u << 20); ++i) {
-        chunk += std::to_string(100000 + i) + ",\"Tokyo, Japan\",3.25," + (i % 2 ? "true" : "false") +
-                 ",2024-03-05,NA,customer " + std::to_string(i % 977) + "\r\n";
+        chunk += std::to_string(100000 + i) + ",\"Tokyo, Japan\",3.25," +
+                 (i % 2 ? "true" : "false") + ",2024-03-05,NA,customer " + std::to_string(i % 977) +
+                 "\r\n";
       }
       break;
     case content::blank_lines:
@@ -86,10 +87,16 @@ void BM_DecryptionSideDataKeepsEveryCell(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EncryptionSideDataRefusedAtLimit)
-    ->RangeMultiplier(2)->Range(4, 64)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->RangeMultiplier(2)
+    ->Range(4, 64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_EncryptionSideShiftJisAtEnd)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EncryptionSideBlankLines)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecryptionSideDataKeepsEveryCell)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DecryptionSideDataKeepsEveryCell)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace tessaly

@@ -3,9 +3,9 @@
 // (plain and named as an encrypted file), a ZIP bomb named .docx, a large CSV
 // file of data, a CSV file of one-character cells, a document of empty
 // paragraphs, CSV files whose blank lines would be rows as wide as a wide
-// first record, and tessaly-cli reading a standard input without end. Each case runs in a child process of its own so that
-// its peak resident memory is its own. Prints min, median and max over the
-// runs, and the size of the input and of what was written.
+// first record, and tessaly-cli reading a standard input without end. Each case runs in a child
+// process of its own so that its peak resident memory is its own. Prints min, median and max over
+// the runs, and the size of the input and of what was written.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,12 +43,14 @@ measurement run_in_child(const std::function<int()>& body) {
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+  auto elapsed =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
   return {elapsed.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void sparse_file(const std::string& path, std::uintmax_t size) {
@@ -95,28 +97,34 @@ void report_runs(const char* name, const std::function<int()>& body, int runs,
                  const std::function<const char*(int)>& word_of);
 
 void report(const char* name, const std::function<file_outcome()>& body, int runs = 5) {
-  report_runs(name, [&] { return static_cast<int>(body()); }, runs, [](int outcome) {
-    return outcome >= 0 ? outcome_word(static_cast<file_outcome>(outcome)) : "crashed";
-  });
+  report_runs(
+      name, [&] { return static_cast<int>(body()); }, runs,
+      [](int outcome) {
+        return outcome >= 0 ? outcome_word(static_cast<file_outcome>(outcome)) : "crashed";
+      });
 }
 
 // tessaly-cli with `command` and /dev/zero as its standard input: an input
 // without end. Reports the exit status.
 void report_endless_input(const char* name, const char* command) {
-  report_runs(name, [&] {
-    const int zero = ::open("/dev/zero", O_RDONLY);
-    ::dup2(zero, 0);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(TESSALY_CLI_PATH, TESSALY_CLI_PATH, "--key-file", key_file.c_str(), command,
-            static_cast<char*>(nullptr));
-    return 127;
-  }, 5, [](int status) {
-    static char text[16];
-    std::snprintf(text, sizeof text, "exit %d", status);
-    return static_cast<const char*>(text);
-  });
+  report_runs(
+      name,
+      [&] {
+        const int zero = ::open("/dev/zero", O_RDONLY);
+        ::dup2(zero, 0);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(TESSALY_CLI_PATH, TESSALY_CLI_PATH, "--key-file", key_file.c_str(), command,
+                static_cast<char*>(nullptr));
+        return 127;
+      },
+      5,
+      [](int status) {
+        static char text[16];
+        std::snprintf(text, sizeof text, "exit %d", status);
+        return static_cast<const char*>(text);
+      });
 }
 
 void report_runs(const char* name, const std::function<int()>& body, int runs,
@@ -134,10 +142,11 @@ void report_runs(const char* name, const std::function<int()>& body, int runs,
   long peak = 0;
   for (auto& x : m) peak = std::max(peak, x.peak_kib);
   const char* word = word_of(m[0].outcome);
-  std::printf("%-50s %-13s time ms min %8.1f  median %8.1f  max %8.1f   peak RSS %7.1f MiB"
-              "   written %7.1f MiB\n",
-              name, word, m.front().milliseconds,
-              m[m.size() / 2].milliseconds, m.back().milliseconds, peak / 1024.0, written_mib);
+  std::printf(
+      "%-50s %-13s time ms min %8.1f  median %8.1f  max %8.1f   peak RSS %7.1f MiB"
+      "   written %7.1f MiB\n",
+      name, word, m.front().milliseconds, m[m.size() / 2].milliseconds, m.back().milliseconds,
+      peak / 1024.0, written_mib);
 }
 
 }  // namespace
@@ -198,32 +207,40 @@ int main() {
   std::printf("baseline (an empty child process):\n");
   report("  nothing", [] { return file_outcome::written; });
   std::printf("files chosen by mistake:\n");
-  report("  encrypt 1 GiB text file", [&] { return encrypt_file(dir + "/huge.txt", key, batch_list, ts).outcome; });
-  report("  decrypt 1 GiB text file named an_", [&] {
-    return decrypt_file(dir + "/an_huge_2024-03-05_14-07-09.txt", key, ts).outcome;
-  });
-  report("  encrypt ZIP bomb (4 GiB main part)", [&] { return encrypt_file(dir + "/bomb.docx", key, batch_list, ts).outcome; });
-  report("  encrypt 64 MiB CSV of data", [&] { return encrypt_file(dir + "/large.csv", key, batch_list, ts).outcome; }, 3);
+  report("  encrypt 1 GiB text file",
+         [&] { return encrypt_file(dir + "/huge.txt", key, batch_list, ts).outcome; });
+  report("  decrypt 1 GiB text file named an_",
+         [&] { return decrypt_file(dir + "/an_huge_2024-03-05_14-07-09.txt", key, ts).outcome; });
+  report("  encrypt ZIP bomb (4 GiB main part)",
+         [&] { return encrypt_file(dir + "/bomb.docx", key, batch_list, ts).outcome; });
+  report(
+      "  encrypt 64 MiB CSV of data",
+      [&] { return encrypt_file(dir + "/large.csv", key, batch_list, ts).outcome; }, 3);
   std::printf("hostile files:\n");
-  report("  encrypt 1 GiB sparse CSV", [&] { return encrypt_file(dir + "/sparse.csv", key, batch_list, ts).outcome; }, 1);
-  report("  decrypt 1 GiB sparse CSV named an_", [&] {
-    return decrypt_file(dir + "/an_sparse" + an_stamp + ".csv", key, ts).outcome;
-  }, 1);
-  report("  decrypt 20 MiB CSV of one-character cells", [&] {
-    return decrypt_file(dir + "/an_tiny" + an_stamp + ".csv", key, ts).outcome;
-  }, 3);
-  report("  encrypt 40 KB CSV: wide record, blank lines", [&] {
-    return encrypt_file(dir + "/blank_rows.csv", key, batch_list, ts).outcome;
-  }, 3);
-  report("  decrypt 100 KB CSV: wide record, blank lines", [&] {
-    return decrypt_file(dir + "/an_blank_rows" + an_stamp + ".csv", key, ts).outcome;
-  }, 3);
-  report("  encrypt .docx of 10 M empty paragraphs", [&] {
-    return encrypt_file(dir + "/empty_paragraphs.docx", key, batch_list, ts).outcome;
-  }, 3);
-  report("  decrypt .docx of 10 M empty paragraphs", [&] {
-    return decrypt_file(dir + "/an_empty_paragraphs" + an_stamp + ".docx", key, ts).outcome;
-  }, 3);
+  report(
+      "  encrypt 1 GiB sparse CSV",
+      [&] { return encrypt_file(dir + "/sparse.csv", key, batch_list, ts).outcome; }, 1);
+  report(
+      "  decrypt 1 GiB sparse CSV named an_",
+      [&] { return decrypt_file(dir + "/an_sparse" + an_stamp + ".csv", key, ts).outcome; }, 1);
+  report(
+      "  decrypt 20 MiB CSV of one-character cells",
+      [&] { return decrypt_file(dir + "/an_tiny" + an_stamp + ".csv", key, ts).outcome; }, 3);
+  report(
+      "  encrypt 40 KB CSV: wide record, blank lines",
+      [&] { return encrypt_file(dir + "/blank_rows.csv", key, batch_list, ts).outcome; }, 3);
+  report(
+      "  decrypt 100 KB CSV: wide record, blank lines",
+      [&] { return decrypt_file(dir + "/an_blank_rows" + an_stamp + ".csv", key, ts).outcome; }, 3);
+  report(
+      "  encrypt .docx of 10 M empty paragraphs",
+      [&] { return encrypt_file(dir + "/empty_paragraphs.docx", key, batch_list, ts).outcome; }, 3);
+  report(
+      "  decrypt .docx of 10 M empty paragraphs",
+      [&] {
+        return decrypt_file(dir + "/an_empty_paragraphs" + an_stamp + ".docx", key, ts).outcome;
+      },
+      3);
   report_endless_input("  tessaly-cli encode < /dev/zero", "encode");
   report_endless_input("  tessaly-cli decode < /dev/zero", "decode");
 

@@ -12,10 +12,10 @@ TEST(KeyParameters, FromKeyStringsTheProgramWrites) {
     int rtnum;
   };
   const Case cases[] = {
-      {"20240305140709", 18, 407},   // 09 s + 9; hour units 4, minute 07
+      {"20240305140709", 18, 407},  // 09 s + 9; hour units 4, minute 07
       {"20240305235959", 68, 359},
       {"20240305000000", 9, 0},
-      {"20240305140709\n", 18, 407}, // a line feed after the digits: last two are "9\n"
+      {"20240305140709\n", 18, 407},  // a line feed after the digits: last two are "9\n"
       {"20240305140701\n", 10, 407},
       // Positions count characters: a byte-order mark is the character at 0.
       {"\uFEFF20240305140709", 18, 140},
@@ -32,12 +32,13 @@ TEST(KeyParameters, FromKeyStringsTheProgramWrites) {
 }
 
 TEST(KeyParameters, RefusesKeyStringsWithoutTheTwoNumbers) {
-  for (const char* key : {"", "20240305", "20240305140", "2024030514x7ab", "20240305140 x9",
-                          "abcdefghijklmn",
-                          // 11 characters, one of them Japanese: 13 bytes.
-                          "\u30422024030514", "2024030514\u3042",
-                          // Not UTF-8 at all.
-                          "2024030514\xFF" "709"}) {
+  for (const char* key :
+       {"", "20240305", "20240305140", "2024030514x7ab", "20240305140 x9", "abcdefghijklmn",
+        // 11 characters, one of them Japanese: 13 bytes.
+        "\u30422024030514", "2024030514\u3042",
+        // Not UTF-8 at all.
+        "2024030514\xFF"
+        "709"}) {
     EXPECT_FALSE(make_key_parameters(key)) << '"' << key << '"';
   }
 }

@@ -166,7 +166,6 @@ TEST_F(CliCipher, KeyFileBeforeOrAfterTheCommand) {
   // Another key does not give the text back.
   EXPECT_NE(run({"--key-file", key_b, "decode"}, expected).out, "鍵");
   EXPECT_FALSE(std::filesystem::exists(folder_.file("conf/tt.hed")));
-
 }
 
 // Only new-key makes a key: every other command stops at a missing key file
@@ -175,9 +174,12 @@ TEST_F(CliCipher, KeysAreMadeOnlyOnPurpose) {
   const std::string input = folder_.write("doc.txt", "abc");
   const std::string an = folder_.write("an_doc_2024-03-05_14-07-09.txt", std::string(1001, '1'));
   const std::string mistyped = folder_.file("cnof/tt.hed");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"encode"}, {"decode"}, {"encrypt", input}, {"decrypt", an},
-        {"encode", "--key-file", mistyped}, {"decrypt", an, "--key-file", mistyped}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"encode"},
+                                               {"decode"},
+                                               {"encrypt", input},
+                                               {"decrypt", an},
+                                               {"encode", "--key-file", mistyped},
+                                               {"decrypt", an, "--key-file", mistyped}}) {
     const run_result result = run(args, "x");
     std::string what;
     for (const std::string& arg : args) what += arg + " ";

@@ -91,7 +91,9 @@ TEST(CliCsv, EncryptThenDecryptGivesBackTheCellTexts) {
        "\x83\x65\x83\x58\x83\x67\r\n\r\nnull\r\n 12 \r\n",  // テスト in Shift_JIS
        {{true}, {false}, {false}, {true}},
        "テスト\r\n\"\"\r\n\"\"\r\n 12 \r\n"},
-      {"integers", "-0,18446744073709551615\n+5,007\n", {{true, true}, {true, true}},
+      {"integers",
+       "-0,18446744073709551615\n+5,007\n",
+       {{true, true}, {true, true}},
        "0,18446744073709551615\r\n5,7\r\n"},
   };
   temp_folder keys, dir;

@@ -35,17 +35,23 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
   struct Case {
     const char* stem;
     std::string bytes;
-    std::string batch_text;   // decrypted, in UTF-8 with CR LF
+    std::string batch_text;  // decrypted, in UTF-8 with CR LF
     std::string single_text;
   };
   const std::string hello_utf8 = "\u3053\u3093\u306B\u3061\u306F\r\nok";
   const Case cases[] = {
       // UTF-8 that is also valid cp932: batch encryption takes it as cp932.
-      {"utf8", hello_utf8,
-       "\u7E3A\u8599\uFF53\u7E3A\uFF6B\u7E3A\uFF61\u7E3A\uFF6F\r\nok", hello_utf8},
+      {"utf8", hello_utf8, "\u7E3A\u8599\uFF53\u7E3A\uFF6B\u7E3A\uFF61\u7E3A\uFF6F\r\nok",
+       hello_utf8},
       {"sjis", "\x82\xA0\x81\x60\n", "\u3042\uFF5E\r\n", "\u3042\u301C\r\n"},
       {"cp932", "\x87\x40\r", "\u2460\r\n", "\u2460\r\n"},
-      {"bom", "\xEF\xBB\xBF" "abc", "\uFEFF" "abc", "\uFEFF" "abc"},
+      {"bom",
+       "\xEF\xBB\xBF"
+       "abc",
+       "\uFEFF"
+       "abc",
+       "\uFEFF"
+       "abc"},
       {"empty", "", "", ""},
   };
   for (bool single : {false, true}) {
@@ -107,10 +113,8 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
 TEST(CliFiles, EncryptReportsEveryFileAndWritesNothingForFailures) {
   temp_folder keys, dir;
   const strings inputs = {
-      dir.write("good.txt", "abc"),
-      dir.write("long.txt", std::string(101, 'x')),
-      dir.write("bad.txt", "\x82"),
-      dir.write("REPORT.TXT", "abc"),
+      dir.write("good.txt", "abc"), dir.write("long.txt", std::string(101, 'x')),
+      dir.write("bad.txt", "\x82"), dir.write("REPORT.TXT", "abc"),
       dir.file("missing.txt"),
   };
   strings args = {"encrypt"};
@@ -255,7 +259,11 @@ TEST(CliFiles, TextTheCodePageCannotHoldIsWrittenAsUtf8) {
   };
   const Case cases[] = {
       {"emoji", "Gr\u00FC\u00DFe \U0001F600\n", "\xEF\xBB\xBFGr\u00FC\u00DFe \U0001F600\r\n"},
-      {"bom", "\uFEFF" "bom", "\xEF\xBB\xBF\uFEFF" "bom"},
+      {"bom",
+       "\uFEFF"
+       "bom",
+       "\xEF\xBB\xBF\uFEFF"
+       "bom"},
       {"japanese", "\u65E5\u672C\u8A9E\n", "\x93\xFA\x96\x7B\x8C\xEA\r\n"},
   };
   strings decrypt = {"decrypt"};

@@ -158,7 +158,8 @@ TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
     // A file that made it to its name before the signal is complete.
     for (const std::string& name : folder.names()) {
       if (name.starts_with("an_")) {
-        EXPECT_EQ(std::filesystem::file_size(folder.file(name)), 3 + 1003 + (std::uintmax_t{16} << 22));
+        EXPECT_EQ(std::filesystem::file_size(folder.file(name)),
+                  3 + 1003 + (std::uintmax_t{16} << 22));
       }
     }
   }

@@ -87,7 +87,8 @@ round_trip encrypt_and_decrypt(const temp_folder& keys, const temp_folder& dir,
       if (original[p].empty()) {
         EXPECT_EQ(digits[p], "");
       } else {
-        EXPECT_TRUE(std::regex_match(std::string(digits[p]), std::regex("[0-9]{1001}"))) << digits[p];
+        EXPECT_TRUE(std::regex_match(std::string(digits[p]), std::regex("[0-9]{1001}")))
+            << digits[p];
       }
     }
     trip.encrypted.push_back(f[2]);
@@ -150,8 +151,10 @@ TEST(CliWord, DocumentsThatFailWriteNothing) {
       dir.write("word97.docx", fixture("word97_named.docx")),
       dir.write("text.docx", "plain text"),
   };
-  ASSERT_EQ(write_paragraphs(inputs[0], {at_limit, "", std::string(49, 'y')}), word_write_status::ok);
-  ASSERT_EQ(write_paragraphs(inputs[1], {at_limit, "", std::string(50, 'y')}), word_write_status::ok);
+  ASSERT_EQ(write_paragraphs(inputs[0], {at_limit, "", std::string(49, 'y')}),
+            word_write_status::ok);
+  ASSERT_EQ(write_paragraphs(inputs[1], {at_limit, "", std::string(50, 'y')}),
+            word_write_status::ok);
   ASSERT_EQ(write_paragraphs(inputs[2], {std::string(50, 'a'), "", std::string(51, 'b')}),
             word_write_status::ok);
   strings args = {"encrypt"};

@@ -1,11 +1,10 @@
-#include "cli/key_location.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "app/conf_paths.h"
+#include "cli/key_location.h"
 
 namespace tessaly {
 namespace {

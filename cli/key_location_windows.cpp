@@ -1,8 +1,7 @@
-#include "cli/key_location.h"
-
 #include <string>
 
 #include "app/conf_paths.h"
+#include "cli/key_location.h"
 
 namespace tessaly {
 

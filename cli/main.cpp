@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
   const std::optional<tessaly::key_parameters> key =
       tessaly::make_key_parameters(std::get<std::string>(key_string));
   if (!key) {
-    std::cerr << "tessaly-cli: " << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file)
-              << '\n';
+    std::cerr << "tessaly-cli: "
+              << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file) << '\n';
     return tessaly::exit_usage;
   }
 

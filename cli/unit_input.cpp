@@ -1,11 +1,10 @@
 #include "cli/unit_input.h"
 
-#include "cipher/decoder.h"
-
 #include <cstddef>
 #include <istream>
 #include <string_view>
 
+#include "cipher/decoder.h"
 #include "cipher/encoder.h"
 #include "documents/text_encodings.h"
 

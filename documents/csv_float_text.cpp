@@ -11,8 +11,8 @@ std::string float_text(double value) {
   // The standard library finds the shortest round-trip digits; scientific
   // form gives them as d[.ddd]e±XX, which is reshaped here.
   std::array<char, 64> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::scientific);
   (void)error;  // 64 characters hold any double
   std::string_view scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 

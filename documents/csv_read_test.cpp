@@ -34,23 +34,49 @@ TEST(CsvReadTest, EncodingsByteOrderMarkAndFailures) {
   const auto enc = csv_side::encryption;
   const auto dec = csv_side::decryption;
   const std::string sjis_test = "\x83\x65\x83\x58\x83\x67";  // テスト in Shift_JIS
-  const std::string invalid_everywhere = "\x81 ";           // a lead byte without its trail
+  const std::string invalid_everywhere = "\x81 ";            // a lead byte without its trail
   const std::vector<read_case> cases = {
-      {"UTF-8 byte-order mark is skipped", "\xEF\xBB\xBF" "a,b\r\n", enc, csv_read_status::ok,
+      {"UTF-8 byte-order mark is skipped",
+       "\xEF\xBB\xBF"
+       "a,b\r\n",
+       enc,
+       csv_read_status::ok,
        {{"a", "b"}}},
-      {"byte-order mark on the decryption side", "\xEF\xBB\xBF" "a\r\n", dec, csv_read_status::ok,
+      {"byte-order mark on the decryption side",
+       "\xEF\xBB\xBF"
+       "a\r\n",
+       dec,
+       csv_read_status::ok,
        {{"a"}}},
-      {"a mark after the start is text", "a\n\xEF\xBB\xBF" "b\n", dec, csv_read_status::ok,
-       {{"a"}, {"\xEF\xBB\xBF" "b"}}},
-      {"Shift_JIS when UTF-8 fails", sjis_test + ",1\r\n", enc, csv_read_status::ok,
+      {"a mark after the start is text",
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       dec,
+       csv_read_status::ok,
+       {{"a"},
+        {"\xEF\xBB\xBF"
+         "b"}}},
+      {"Shift_JIS when UTF-8 fails",
+       sjis_test + ",1\r\n",
+       enc,
+       csv_read_status::ok,
        {{"テスト", "1"}}},
-      {"Shift_JIS before cp932: 81 60 is U+301C", "\x81\x60\n", enc, csv_read_status::ok,
+      {"Shift_JIS before cp932: 81 60 is U+301C",
+       "\x81\x60\n",
+       enc,
+       csv_read_status::ok,
        {{"\u301C"}}},
-      {"cp932 when Shift_JIS fails", "\x87\x40,\x81\x60\n", enc, csv_read_status::ok,
+      {"cp932 when Shift_JIS fails",
+       "\x87\x40,\x81\x60\n",
+       enc,
+       csv_read_status::ok,
        {{"①", "\uFF5E"}}},
       {"decryption side reads UTF-8 only", sjis_test + "\n", dec, csv_read_status::unreadable, {}},
-      {"invalid in every encoding", "a," + invalid_everywhere + "\n", enc,
-       csv_read_status::unreadable, {}},
+      {"invalid in every encoding",
+       "a," + invalid_everywhere + "\n",
+       enc,
+       csv_read_status::unreadable,
+       {}},
       {"empty file", "", enc, csv_read_status::unreadable, {}},
       {"only a byte-order mark", "\xEF\xBB\xBF", enc, csv_read_status::unreadable, {}},
       {"only blank lines", "\r\n\r\n", enc, csv_read_status::unreadable, {}},
@@ -59,10 +85,16 @@ TEST(CsvReadTest, EncodingsByteOrderMarkAndFailures) {
       {"over the limit", repeat("a\n", 101), enc, csv_read_status::over_limit, {}},
       // The whole file is judged before the limit: a fault after it still
       // makes the file unreadable.
-      {"invalid bytes after the limit", repeat("a\n", 101) + invalid_everywhere, enc,
-       csv_read_status::unreadable, {}},
-      {"Shift_JIS after the limit", repeat("a\n", 101) + sjis_test, enc,
-       csv_read_status::over_limit, {}},
+      {"invalid bytes after the limit",
+       repeat("a\n", 101) + invalid_everywhere,
+       enc,
+       csv_read_status::unreadable,
+       {}},
+      {"Shift_JIS after the limit",
+       repeat("a\n", 101) + sjis_test,
+       enc,
+       csv_read_status::over_limit,
+       {}},
   };
   testing::temp_folder folder;
   for (const read_case& c : cases) {
@@ -95,17 +127,20 @@ TEST(CsvReadTest, LargeFilesReadAsTheirWholeText) {
 
   // Shift_JIS with no byte below 0x40 for 180 KB: read whole, decoded right.
   const std::string sjis_field = repeat("\x83\x65\x83\x58\x83\x67", 30000);
-  EXPECT_EQ(read_csv_table(folder.write("sjis.csv", sjis_field + "\r\n"), csv_side::encryption).status,
-            csv_read_status::over_limit);
+  EXPECT_EQ(
+      read_csv_table(folder.write("sjis.csv", sjis_field + "\r\n"), csv_side::encryption).status,
+      csv_read_status::over_limit);
   const std::string sjis_rows = repeat("\x83\x65,\x83\x58\r\n", 30000);
   EXPECT_EQ(read_csv_table(folder.write("rows.csv", sjis_rows), csv_side::encryption).status,
             csv_read_status::over_limit);
-  EXPECT_EQ(read_csv_table(folder.write("bad.csv", sjis_rows + "\x81 "), csv_side::encryption).status,
-            csv_read_status::unreadable);
+  EXPECT_EQ(
+      read_csv_table(folder.write("bad.csv", sjis_rows + "\x81 "), csv_side::encryption).status,
+      csv_read_status::unreadable);
 
   // Rows of missing cells cost nothing on either side.
   const std::string blank = "x\n" + std::string(1 << 20, '\n');
-  const csv_read_result blanks = read_csv_table(folder.write("blank.csv", blank), csv_side::encryption);
+  const csv_read_result blanks =
+      read_csv_table(folder.write("blank.csv", blank), csv_side::encryption);
   ASSERT_EQ(blanks.status, csv_read_status::ok);
   EXPECT_EQ(blanks.table.row_count, (1u << 20) + 1);
   EXPECT_EQ(blanks.table.cells.size(), 1u);
@@ -141,14 +176,18 @@ TEST(CsvReadTest, TablesWrittenPastFourTimesTheirFileAreRefused) {
   };
   const Case cases[] = {
       // Each blank line or short record would be a record of 1000 fields.
-      {"blank lines", wide + std::string(3000, '\n'), csv_side::encryption, csv_read_status::too_large},
-      {"short records", wide + repeat(",\n", 3000), csv_side::decryption, csv_read_status::too_large},
+      {"blank lines", wide + std::string(3000, '\n'), csv_side::encryption,
+       csv_read_status::too_large},
+      {"short records", wide + repeat(",\n", 3000), csv_side::decryption,
+       csv_read_status::too_large},
       {"few blank lines", wide + std::string(300, '\n'), csv_side::encryption, csv_read_status::ok},
       // The edge cases of the program's own inputs stay within the bound.
       {"one column of blank lines", "x\n" + std::string(1 << 20, '\n'), csv_side::encryption,
        csv_read_status::ok},
-      {"one-character cells", repeat("a,a,a,a\n", 1 << 18), csv_side::decryption, csv_read_status::ok},
-      {"one column of one character", repeat("a\n", 1 << 19), csv_side::decryption, csv_read_status::ok},
+      {"one-character cells", repeat("a,a,a,a\n", 1 << 18), csv_side::decryption,
+       csv_read_status::ok},
+      {"one column of one character", repeat("a\n", 1 << 19), csv_side::decryption,
+       csv_read_status::ok},
       {"one hundred cells", repeat("1\n", 100), csv_side::encryption, csv_read_status::ok},
   };
   for (const Case& c : cases) {

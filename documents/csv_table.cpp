@@ -46,8 +46,9 @@ csv_convert_result convert_cells(const csv_table& table, const csv_value_convers
 }
 
 csv_convert_result convert_cells(const csv_table& table, const unit_conversion& conversion) {
-  return convert_cells(table, csv_value_conversion(
-                                  [&](const csv_value& value) { return conversion(cell_text(value)); }));
+  return convert_cells(table, csv_value_conversion([&](const csv_value& value) {
+                         return conversion(cell_text(value));
+                       }));
 }
 
 }  // namespace tessaly

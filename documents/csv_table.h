@@ -87,9 +87,7 @@ class csv_packed_cells {
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
-  iterator end() const {
-    return {bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()};
-  }
+  iterator end() const { return {bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()}; }
 
  private:
   std::string bytes_;

@@ -33,7 +33,8 @@ std::size_t shortest_cell_text(std::string_view text, field_kind kind) {
 // of at most 100 UTF-16 units (300 bytes), its quotes doubled and the field
 // quoted, for a field as long as an encoded text, and "Error" for any other.
 std::uint64_t written_cell_bound(std::string_view text, csv_side side) {
-  constexpr std::uint64_t longest_decoded = 3 * static_cast<std::uint64_t>(document_character_limit);
+  constexpr std::uint64_t longest_decoded =
+      3 * static_cast<std::uint64_t>(document_character_limit);
   if (side == csv_side::encryption) return encoded_text_length;
   if (text.size() == static_cast<std::size_t>(encoded_text_length)) return 2 * longest_decoded + 2;
   return 5;

@@ -25,6 +25,7 @@ struct typing_case {
 // One-column files: each line is one cell of the column.
 TEST(CsvTableTest, ColumnTypesGiveTheseCellTexts) {
   const std::vector<typing_case> cases = {
+      // clang-format off
       {"integers lose leading zeros", "007\n012\n", {"7", "12"}},
       {"sign and spaces dropped", "+5\n-0\n 42 \n-17\n", {"5", "0", "42", "-17"}},
       {"quoting does not change the type", "\"12\"\n3\n", {"12", "3"}},
@@ -65,6 +66,7 @@ TEST(CsvTableTest, ColumnTypesGiveTheseCellTexts) {
       {"not numbers", "1 000\n1e\n.\n+\n1.2.3\n0x10\n", {"1 000", "1e", ".", "+", "1.2.3", "0x10"}},
       {"hex digits and signs alone are text", "--1\n+-1\n", {"--1", "+-1"}},
   };
+  // clang-format on
   for (const typing_case& c : cases) {
     SCOPED_TRACE(c.name);
     const csv_parse_result result = parse_csv_text(c.csv, csv_side::encryption);
@@ -91,7 +93,7 @@ TEST(CsvTableTest, ColumnsAreTypedEachOnTheirOwn) {
 
 TEST(CsvTableTest, EveryMissingValueMarkerQuotedOrNotIsMissing) {
   const std::vector<std::string> markers = {
-      "",      "#N/A",    "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
+      "",        "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
       "1.#QNAN", "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "n/a",  "nan",  "null"};
   for (const std::string& marker : markers) {
     SCOPED_TRACE(marker);
@@ -101,8 +103,8 @@ TEST(CsvTableTest, EveryMissingValueMarkerQuotedOrNotIsMissing) {
       EXPECT_EQ(render(result.table), (grid{{"x", missing, "y"}}));
     }
   }
-  const std::vector<std::string> values = {"Null", " NA", "NA ", "na", "NAN", "Nan", "#n/a", "N/A N/A",
-                                           "nil", "None", "-"};
+  const std::vector<std::string> values = {"Null", " NA",     "NA ", "na",   "NAN", "Nan",
+                                           "#n/a", "N/A N/A", "nil", "None", "-"};
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
     const csv_parse_result result = parse_csv_text(value + "\n", csv_side::encryption);
@@ -120,35 +122,58 @@ struct shape_case {
 
 TEST(CsvTableTest, RecordsFieldsAndBlankLines) {
   const std::vector<shape_case> cases = {
-      {"shorter record padded", "a,b,c\nd,e\n",
-       {{"a", "b", "c"}, {"d", "e", missing}}, {{"a", "b", "c"}, {"d", "e", missing}}},
-      {"blank line between records", "a,b,c\n\nd,e,f\n",
+      {"shorter record padded",
+       "a,b,c\nd,e\n",
+       {{"a", "b", "c"}, {"d", "e", missing}},
+       {{"a", "b", "c"}, {"d", "e", missing}}},
+      {"blank line between records",
+       "a,b,c\n\nd,e,f\n",
        {{"a", "b", "c"}, {missing, missing, missing}, {"d", "e", "f"}},
        {{"a", "b", "c"}, {"d", "e", "f"}}},
-      {"blank lines before the first record", "\n\r\na,b\n",
-       {{missing, missing}, {missing, missing}, {"a", "b"}}, {{"a", "b"}}},
+      {"blank lines before the first record",
+       "\n\r\na,b\n",
+       {{missing, missing}, {missing, missing}, {"a", "b"}},
+       {{"a", "b"}}},
       {"blank line at the end", "a\n\n", {{"a"}, {missing}}, {{"a"}}},
       {"last line end makes no row", "a\r\nb\r\n", {{"a"}, {"b"}}, {{"a"}, {"b"}}},
       {"no final line end", "a\nb", {{"a"}, {"b"}}, {{"a"}, {"b"}}},
-      {"CR LF, CR and LF all end records", "a\r\nb\rc\nd", {{"a"}, {"b"}, {"c"}, {"d"}},
+      {"CR LF, CR and LF all end records",
+       "a\r\nb\rc\nd",
+       {{"a"}, {"b"}, {"c"}, {"d"}},
        {{"a"}, {"b"}, {"c"}, {"d"}}},
       {"CR CR is a blank line", "a\r\rb\r", {{"a"}, {missing}, {"b"}}, {{"a"}, {"b"}}},
-      {"quoted empty field is no blank line", "a,b\n\"\"\n", {{"a", "b"}, {missing, missing}},
+      {"quoted empty field is no blank line",
+       "a,b\n\"\"\n",
+       {{"a", "b"}, {missing, missing}},
        {{"a", "b"}, {missing, missing}}},
-      {"trailing comma is an empty field", "a,\nb,c\n", {{"a", missing}, {"b", "c"}},
+      {"trailing comma is an empty field",
+       "a,\nb,c\n",
+       {{"a", missing}, {"b", "c"}},
        {{"a", missing}, {"b", "c"}}},
       {"spaces belong to the field", " a , b \n", {{" a ", " b "}}, {{" a ", " b "}}},
-      {"quoted commas, quotes and line breaks", "\"x,y\",\"say \"\"hi\"\"\",\"l1\r\nl2\nl3\rl4\"\r\n",
-       {{"x,y", "say \"hi\"", "l1\r\nl2\nl3\rl4"}}, {{"x,y", "say \"hi\"", "l1\r\nl2\nl3\rl4"}}},
-      {"characters after a closing quote continue the field", "\"ab\"cd,e\n", {{"abcd", "e"}},
+      {"quoted commas, quotes and line breaks",
+       "\"x,y\",\"say \"\"hi\"\"\",\"l1\r\nl2\nl3\rl4\"\r\n",
+       {{"x,y", "say \"hi\"", "l1\r\nl2\nl3\rl4"}},
+       {{"x,y", "say \"hi\"", "l1\r\nl2\nl3\rl4"}}},
+      {"characters after a closing quote continue the field",
+       "\"ab\"cd,e\n",
+       {{"abcd", "e"}},
        {{"abcd", "e"}}},
-      {"a quote inside a bare field is text", "ab\"cd,e\"\n", {{"ab\"cd", "e\""}},
+      {"a quote inside a bare field is text",
+       "ab\"cd,e\"\n",
+       {{"ab\"cd", "e\""}},
        {{"ab\"cd", "e\""}}},
-      {"a space before a quote makes the field bare", " \"a\",b\n", {{" \"a\"", "b"}},
+      {"a space before a quote makes the field bare",
+       " \"a\",b\n",
+       {{" \"a\"", "b"}},
        {{" \"a\"", "b"}}},
-      {"a line of one space is a record", "a,b\n \n", {{"a", "b"}, {" ", missing}},
+      {"a line of one space is a record",
+       "a,b\n \n",
+       {{"a", "b"}, {" ", missing}},
        {{"a", "b"}, {" ", missing}}},
-      {"UTF-8 text", "日本語,ｶﾅ\n😀,x\n", {{"日本語", "ｶﾅ"}, {"😀", "x"}},
+      {"UTF-8 text",
+       "日本語,ｶﾅ\n😀,x\n",
+       {{"日本語", "ｶﾅ"}, {"😀", "x"}},
        {{"日本語", "ｶﾅ"}, {"😀", "x"}}},
   };
   for (const shape_case& c : cases) {
@@ -217,7 +242,8 @@ TEST(CsvTableTest, TheLimitCountsCellTextsExactly) {
       {lines({forty, forty, std::string(21, 'y')}), true},
       {lines(std::vector<std::string>(100, "a")), false},
       {lines(std::vector<std::string>(101, "a")), true},
-      {lines({forty, "NA", "", forty, "null", std::string(20, 'y')}), false},  // missing cells add nothing
+      {lines({forty, "NA", "", forty, "null", std::string(20, 'y')}),
+       false},  // missing cells add nothing
       {lines({smileys}), false},
       {lines({smileys + "a"}), true},
       // Fields of 200 characters that read as the integer 7: one character each.
@@ -237,7 +263,8 @@ TEST(CsvTableTest, ReadingStopsKeepingCellsOnceTheLimitIsSureButChecksTheStructu
   const csv_parse_result over = parse_csv_text(many, csv_side::encryption);
   EXPECT_EQ(over.status, csv_parse_status::over_limit);
   EXPECT_TRUE(over.table.cells.empty());
-  EXPECT_EQ(parse_csv_text(many, csv_side::decryption).status, csv_parse_status::ok);  // no limit there
+  EXPECT_EQ(parse_csv_text(many, csv_side::decryption).status,
+            csv_parse_status::ok);  // no limit there
   EXPECT_EQ(parse_csv_text(many + "b,c\n", csv_side::encryption).status,
             csv_parse_status::longer_record);
   EXPECT_EQ(parse_csv_text(many + "\"b\n", csv_side::encryption).status,
@@ -257,13 +284,15 @@ TEST(CsvTableTest, EncodedCellsDecodeToTheCellTexts) {
   }
   // Through the file's bytes, as the decryption side reads them.
   const std::string bytes = format_csv_table(encoded.table);
-  const csv_parse_result back = parse_csv_text(std::string_view(bytes).substr(3), csv_side::decryption);
+  const csv_parse_result back =
+      parse_csv_text(std::string_view(bytes).substr(3), csv_side::decryption);
   ASSERT_EQ(back.status, csv_parse_status::ok);
   const csv_convert_result decoded = convert_cells(back.table, [](const std::string& unit) {
     return std::optional<std::string>(decode_text(unit, key).text);
   });
   ASSERT_EQ(decoded.status, csv_convert_status::converted);
-  EXPECT_EQ(render(decoded.table), (grid{{"7.0", "1.0", "True", "a,b"}, {missing, "2.5", "False", missing}}));
+  EXPECT_EQ(render(decoded.table),
+            (grid{{"7.0", "1.0", "True", "a,b"}, {missing, "2.5", "False", missing}}));
 }
 
 }  // namespace

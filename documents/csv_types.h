@@ -25,9 +25,9 @@ enum class field_kind {
 
 struct field_class {
   field_kind kind = field_kind::other;
-  bool negative = false;       // integer: below zero
-  std::uint64_t magnitude = 0; // integer: absolute value
-  double number = 0.0;         // integer and decimal: the nearest double
+  bool negative = false;        // integer: below zero
+  std::uint64_t magnitude = 0;  // integer: absolute value
+  double number = 0.0;          // integer and decimal: the nearest double
 };
 
 // Classifies a field that is not a missing-value marker. Numbers may have

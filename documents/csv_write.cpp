@@ -85,7 +85,7 @@ class csv_formatter {
   std::string buffer_;
   std::size_t row_ = 0;     // the row being written
   std::size_t commas_ = 0;  // field k of a row is preceded by k commas
-  bool row_empty_ = true;  // nothing of the row written yet
+  bool row_empty_ = true;   // nothing of the row written yet
   bool ok_ = true;
 };
 

@@ -15,15 +15,15 @@ enum class read_status { ok, cannot_open, too_large };
 
 struct read_result {
   read_status status;
-  std::string bytes;      // the whole content when status is ok
-  int system_error = 0;   // cannot_open: the system's error number, when known
+  std::string bytes;     // the whole content when status is ok
+  int system_error = 0;  // cannot_open: the system's error number, when known
 };
 
 // Reads the whole of `path` when it is a regular file of at most `max_bytes`.
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes);
 
 struct pieces_result {
-  read_status status;       // ok or cannot_open
+  read_status status;        // ok or cannot_open
   std::uint64_t bytes_read;  // in all pieces handed over
 };
 

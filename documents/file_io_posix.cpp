@@ -1,5 +1,3 @@
-#include "documents/file_io.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "documents/file_io.h"
 #include "documents/temporary_files.h"
 
 namespace tessaly {
@@ -201,7 +200,9 @@ class atomic_file {
   }
 
   bool opened() const { return fd_.valid(); }
-  bool write(const char* data, size_t size) { return opened() && write_fully(fd_.get(), data, size); }
+  bool write(const char* data, size_t size) {
+    return opened() && write_fully(fd_.get(), data, size);
+  }
 
   bool commit() {
     if (!finish(permissions_for(path_))) return false;

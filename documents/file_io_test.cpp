@@ -33,12 +33,9 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"six", 6, read_status::ok, content},
-      {"six", 100, read_status::ok, content},
-      {"six", 5, read_status::too_large, ""},
-      {"empty", 0, read_status::ok, ""},
-      {"missing", 100, read_status::cannot_open, ""},
-      {"folder", 100, read_status::cannot_open, ""},
+      {"six", 6, read_status::ok, content},           {"six", 100, read_status::ok, content},
+      {"six", 5, read_status::too_large, ""},         {"empty", 0, read_status::ok, ""},
+      {"missing", 100, read_status::cannot_open, ""}, {"folder", 100, read_status::cannot_open, ""},
       {"fifo", 100, read_status::cannot_open, ""},  // refused at once, no wait for a writer
   };
   for (const Case& c : cases) {
@@ -153,9 +150,8 @@ TEST(StagedFile, PermissionsAtMostThoseOfTheSource) {
     mode_t expected;
   };
   const Case cases[] = {
-      {0, 022, 0644},     {0, 077, 0600},     {0600, 022, 0600},
-      {0640, 022, 0640},  {0640, 027, 0640},  {0666, 077, 0600},
-      {0755, 022, 0644},  {0400, 022, 0400},
+      {0, 022, 0644},    {0, 077, 0600},    {0600, 022, 0600}, {0640, 022, 0640},
+      {0640, 027, 0640}, {0666, 077, 0600}, {0755, 022, 0644}, {0400, 022, 0400},
   };
   int n = 0;
   for (const Case& c : cases) {

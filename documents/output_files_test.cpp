@@ -69,9 +69,8 @@ TEST(WriteOutput, WritersAtOnceEachGetTheirOwnName) {
   std::vector<std::thread> threads;
   std::vector<published_output> outputs(writers);
   for (int i = 0; i < writers; ++i) {
-    threads.emplace_back([&, i] {
-      outputs[i] = write_output(fu, "2024-03-05_14-07-09", std::to_string(i), {});
-    });
+    threads.emplace_back(
+        [&, i] { outputs[i] = write_output(fu, "2024-03-05_14-07-09", std::to_string(i), {}); });
   }
   for (std::thread& thread : threads) thread.join();
   strings contents;
@@ -81,9 +80,10 @@ TEST(WriteOutput, WritersAtOnceEachGetTheirOwnName) {
   }
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(contents, (strings{"0", "1", "2", "3", "4", "5"}));
-  EXPECT_EQ(dir.names(), (strings{"fu_same_2024-03-05_14-07-09.txt", "fu_same_2024-03-05_14-07-10.txt",
-                                  "fu_same_2024-03-05_14-07-11.txt", "fu_same_2024-03-05_14-07-12.txt",
-                                  "fu_same_2024-03-05_14-07-13.txt", "fu_same_2024-03-05_14-07-14.txt"}));
+  EXPECT_EQ(dir.names(),
+            (strings{"fu_same_2024-03-05_14-07-09.txt", "fu_same_2024-03-05_14-07-10.txt",
+                     "fu_same_2024-03-05_14-07-11.txt", "fu_same_2024-03-05_14-07-12.txt",
+                     "fu_same_2024-03-05_14-07-13.txt", "fu_same_2024-03-05_14-07-14.txt"}));
 }
 
 TEST(CopyInput, CopiesEveryByteOrNothing) {

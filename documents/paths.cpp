@@ -1,13 +1,13 @@
 #include "documents/paths.h"
 
-#include "documents/local_clock.h"
-
 #include <unicode/uregex.h>
 #include <unicode/utext.h>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
+
+#include "documents/local_clock.h"
 
 namespace tessaly {
 namespace {

@@ -69,18 +69,22 @@ TEST(SourceStem, FindsTheStemOfTheEncryptedDocument) {
       {"copy of an_x_2024-03-05_14-07-09", "x"},
       {"plan_x_2024-03-05", "x"},
       {"an_x_\uFF12\uFF10\uFF12\uFF14-\uFF10\uFF13-05_14-07-09", "x"},  // full-width digits
-      {"an_x_\U0001D7D0\U0001D7CE\U0001D7D0\U0001D7D2-\u0663\u0663", "x"},  // digits above U+FFFF, Arabic-Indic
+      {"an_x_\U0001D7D0\U0001D7CE\U0001D7D0\U0001D7D2-\u0663\u0663",
+       "x"},  // digits above U+FFFF, Arabic-Indic
       {"an_\xE5\xA0\xB1\xE5\x91\x8A_2024-03-05_14-07-09", "\xE5\xA0\xB1\xE5\x91\x8A"},
-      {"an_r\xFF\xFE_2024-03-05_14-07-09", "r\xFF\xFE"},  // bytes that are no UTF-8 stay as they are
-      {"an_a\rb_2024-03", "a\rb"},                            // only LF stops the run
-      {"an__2024-03_2024-03", "_2024-03"},                   // the run needs one character at least
+      {"an_r\xFF\xFE_2024-03-05_14-07-09",
+       "r\xFF\xFE"},                        // bytes that are no UTF-8 stay as they are
+      {"an_a\rb_2024-03", "a\rb"},          // only LF stops the run
+      {"an__2024-03_2024-03", "_2024-03"},  // the run needs one character at least
       {"notes_2024-03-05", std::nullopt},
       {"AN_r_2024-03-05_14-07-09", std::nullopt},
       {"fu_r_2024-03-05_14-07-09", std::nullopt},
       {"an_r_2024-3-05", std::nullopt},
       {"an__2024-03", std::nullopt},
       {"an_a\nb_2024-03", std::nullopt},
-      {"an_x_2024\xEF\xBC\x8D" "03", std::nullopt},  // a full-width hyphen is no "-"
+      {"an_x_2024\xEF\xBC\x8D"
+       "03",
+       std::nullopt},                                      // a full-width hyphen is no "-"
       {"an_x_\u2164\u2164\u2164\u2164-03", std::nullopt},  // roman numerals are not Nd
       {"", std::nullopt},
   };

@@ -1,5 +1,3 @@
-#include "documents/temporary_files.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +7,8 @@
 
 #include <atomic>
 #include <cstring>
+
+#include "documents/temporary_files.h"
 
 namespace tessaly {
 namespace {

@@ -38,7 +38,9 @@ struct double_byte_table {
   char16_t pair(unsigned lead, unsigned trail) const { return pairs[(lead - 0x80) * 256 + trail]; }
 };
 
-bool is_lead(unsigned byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool is_lead(unsigned byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 bool is_trail(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
 struct converter_closer {

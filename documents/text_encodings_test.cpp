@@ -164,6 +164,7 @@ TEST(DecodeStrict, KnownCharacters) {
     std::optional<char32_t> shift_jis;
     std::optional<char32_t> cp932;
   };
+  // clang-format off
   const Case cases[] = {
       {bytes({0x82, 0xA0}), 0x3042, 0x3042},        // あ
       {bytes({0x88, 0x9F}), 0x4E9C, 0x4E9C},        // 亜, first kanji of level 1
@@ -183,6 +184,7 @@ TEST(DecodeStrict, KnownCharacters) {
       {bytes({0x85, 0x40}), std::nullopt, std::nullopt},
       {bytes({0xEF, 0x40}), std::nullopt, std::nullopt},
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto sjis = decode_strict(text_encoding::shift_jis, c.bytes);
     auto cp932 = decode_strict(text_encoding::cp932, c.bytes);
@@ -196,6 +198,7 @@ TEST(DecodeStrict, PairsInContext) {
     std::string bytes;
     std::optional<std::string> text;  // the same under Shift_JIS and cp932
   };
+  // clang-format off
   const Case cases[] = {
       {"", ""},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -206,6 +209,7 @@ TEST(DecodeStrict, PairsInContext) {
       {bytes({0x82, 0xA0, 0x0D, 0x0A, 0x82, 0xA2}), "\u3042\r\n\u3044"},
       {bytes({0xEF, 0xBB, 0xBF, 'a'}), std::nullopt},  // a UTF-8 byte-order mark
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(decode_strict(text_encoding::shift_jis, c.bytes), c.text) << hex(c.bytes);
     EXPECT_EQ(decode_strict(text_encoding::cp932, c.bytes), c.text) << hex(c.bytes);
@@ -228,7 +232,8 @@ TEST(DecodeStrict, AgreesWithGlibcOnEveryByteAndPair) {
   };
   for (const Reference& ref : references) {
     iconv_t cd = iconv_open("UTF-8", ref.glibc_name);
-    if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no glibc converter " << ref.glibc_name;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      GTEST_SKIP() << "no glibc converter " << ref.glibc_name;
     auto glibc = [&](std::string in) -> std::optional<std::string> {
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
       char out[32];
@@ -243,9 +248,9 @@ TEST(DecodeStrict, AgreesWithGlibcOnEveryByteAndPair) {
     for (unsigned b = 0; b < 256; ++b) {
       if (decode_strict(ref.encoding, bytes({b})) != glibc(bytes({b}))) {
         ++differences;
-        bool expected = std::find(ref.differing_single_bytes.begin(),
-                                  ref.differing_single_bytes.end(),
-                                  b) != ref.differing_single_bytes.end();
+        bool expected =
+            std::find(ref.differing_single_bytes.begin(), ref.differing_single_bytes.end(), b) !=
+            ref.differing_single_bytes.end();
         EXPECT_TRUE(expected) << ref.glibc_name << " byte " << b;
       }
     }
@@ -254,7 +259,8 @@ TEST(DecodeStrict, AgreesWithGlibcOnEveryByteAndPair) {
       if (!is_lead(lead)) continue;
       for (unsigned trail = 0; trail < 256; ++trail) {
         const std::string pair = bytes({lead, trail});
-        EXPECT_EQ(decode_strict(ref.encoding, pair), glibc(pair)) << ref.glibc_name << ' ' << hex(pair);
+        EXPECT_EQ(decode_strict(ref.encoding, pair), glibc(pair))
+            << ref.glibc_name << ' ' << hex(pair);
       }
     }
     iconv_close(cd);
@@ -337,10 +343,10 @@ TEST(DecodeStrict, Utf8RefusesEveryIllFormedSequence) {
     }
   }
   // Sequences the table names: overlong forms, surrogates, beyond U+10FFFF.
-  for (const std::string& s : {bytes({0xC0, 0x80}), bytes({0xC1, 0xBF}), bytes({0xE0, 0x9F, 0xBF}),
-                               bytes({0xED, 0xA0, 0x80}), bytes({0xF0, 0x8F, 0xBF, 0xBF}),
-                               bytes({0xF4, 0x90, 0x80, 0x80}), bytes({0xE3, 0x81}),
-                               bytes({'a', 0xE3, 0x81, 'b'})}) {
+  for (const std::string& s :
+       {bytes({0xC0, 0x80}), bytes({0xC1, 0xBF}), bytes({0xE0, 0x9F, 0xBF}),
+        bytes({0xED, 0xA0, 0x80}), bytes({0xF0, 0x8F, 0xBF, 0xBF}), bytes({0xF4, 0x90, 0x80, 0x80}),
+        bytes({0xE3, 0x81}), bytes({'a', 0xE3, 0x81, 'b'})}) {
     EXPECT_FALSE(decode_strict(text_encoding::utf8, s)) << hex(s);
   }
 }

@@ -5,7 +5,6 @@
 namespace tessaly {
 namespace {
 
-
 std::string with_crlf_line_ends(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);

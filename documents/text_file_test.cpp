@@ -32,10 +32,22 @@ TEST(ReadTextFile, EncodingListsLineEndsAndByteOrderMarks) {
       {"final line break and spaces stay", " a \n", batch, " a \n"},
       {"empty file", "", single_file, ""},
       {"empty file, decryption", "", decryption, ""},
-      {"BOM, single file", "\xEF\xBB\xBF" "a", single_file, "\uFEFF" "a"},
-      {"BOM, batch: cp932 and Shift_JIS fail on it", "\xEF\xBB\xBF" "a", batch, "\uFEFF" "a"},
+      {"BOM, single file",
+       "\xEF\xBB\xBF"
+       "a",
+       single_file,
+       "\uFEFF"
+       "a"},
+      {"BOM, batch: cp932 and Shift_JIS fail on it",
+       "\xEF\xBB\xBF"
+       "a",
+       batch,
+       "\uFEFF"
+       "a"},
       {"NEC row: only cp932", "\x87\x40", single_file, "\u2460"},
-      {"NEC row without cp932", "\x87\x40", {text_encoding::utf8, text_encoding::shift_jis},
+      {"NEC row without cp932",
+       "\x87\x40",
+       {text_encoding::utf8, text_encoding::shift_jis},
        std::nullopt},
       {"wave dash, single file: Shift_JIS", "\x81\x60", single_file, "\u301C"},
       {"wave dash, batch: cp932", "\x81\x60", batch, "\uFF5E"},
@@ -84,7 +96,7 @@ TEST(TextFileBytes, CrLfLineEndsAndNothingAdded) {
       {"a\rb\r\n", "a\rb\r\r\n"},  // only LF becomes CR LF
       {std::string("0\0x", 3), std::string("0\0x", 3)},
       {"\u3042\n\u2460", "\u3042\r\n\u2460"},  // the C locale's code page is UTF-8
-      {"a\xFF", std::nullopt},                    // no text at all
+      {"a\xFF", std::nullopt},                 // no text at all
   };
   for (const Case& c : cases) EXPECT_EQ(text_file_bytes(c.text), c.bytes) << c.text;
 }

@@ -177,8 +177,8 @@ class package_relationships_listener : public word_xml::listener {
       root_is_relationships_ = local == "Relationships";
     } else if (depth_ == 2 && root_is_relationships_ && local == "Relationship" && !main_target) {
       const std::string_view type = attribute_value(attributes, "Type");
-      const bool is_main = type == main_document_relationships[0] ||
-                           type == main_document_relationships[1];
+      const bool is_main =
+          type == main_document_relationships[0] || type == main_document_relationships[1];
       if (is_main && attribute_value(attributes, "TargetMode") != "External") {
         main_target = std::string(attribute_value(attributes, "Target"));
       }
@@ -202,7 +202,7 @@ word_read_status parse_package_part(zip_t* zip, const char* name, word_xml::list
                    [&](std::string_view chunk) { return parser.feed(chunk); });
   if (inflated != word_read_status::ok) return inflated;
   return parser.finish() == word_xml::parse_status::ok ? word_read_status::ok
-                                                        : word_read_status::unparsable;
+                                                       : word_read_status::unparsable;
 }
 
 }  // namespace
@@ -210,7 +210,8 @@ word_read_status parse_package_part(zip_t* zip, const char* name, word_xml::list
 opened_package open_package_file(const std::string& path) {
   // Only regular files: a folder is no package, and a named pipe would block.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return {word_read_status::cannot_open, nullptr};
+  if (!std::filesystem::is_regular_file(path, error))
+    return {word_read_status::cannot_open, nullptr};
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (!zip) return {status_of_zip_error(code, zip_step::opening), nullptr};

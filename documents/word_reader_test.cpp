@@ -45,10 +45,10 @@ TEST(WordReader, ReadsTheBodyParagraphsOfDocumentsFromAWordProcessor) {
            "",                          // a paragraph holding only a picture
            "boxed\n",                   // page break; the text box is not read
            "after a page break",
-           "page 2 field",              // a field: its result runs, not its code
+           "page 2 field",  // a field: its result runs, not its code
            "",
            "last",
-       }},                              // header and footer are not read
+       }},  // header and footer are not read
       {"japanese.docx",
        {
            "会議の議事録",
@@ -58,7 +58,8 @@ TEST(WordReader, ReadsTheBodyParagraphsOfDocumentsFromAWordProcessor) {
            "①＆②は<記号>です😀",
        }},
       {"only_table.docx", {""}},
-      {"from_html.docx", {"Heading", "First paragraph with .", "list item", "Line one\nLine two", "End"}},
+      {"from_html.docx",
+       {"Heading", "First paragraph with .", "list item", "Line one\nLine two", "End"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -78,15 +79,19 @@ TEST(WordReader, ReadsOnlyDirectRunsOfBodyParagraphs) {
     paragraph_list expected;
   };
   const Case cases[] = {
-      {"runs joined in order", "<w:p><w:r><w:t>ab</w:t></w:r><w:r><w:t>cd</w:t></w:r></w:p>", {"abcd"}},
+      {"runs joined in order",
+       "<w:p><w:r><w:t>ab</w:t></w:r><w:r><w:t>cd</w:t></w:r></w:p>",
+       {"abcd"}},
       {"tab, breaks of every type, carriage return",
        "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:br w:type=\"page\"/>"
        "<w:br w:type=\"column\"/><w:cr/><w:t>d</w:t></w:r></w:p>",
        {"a\tb\nc\n\n\nd"}},
       {"spaces kept with or without xml:space",
-       "<w:p><w:r><w:t xml:space=\"preserve\">  a </w:t><w:t> b  </w:t></w:r></w:p>", {"  a  b  "}},
+       "<w:p><w:r><w:t xml:space=\"preserve\">  a </w:t><w:t> b  </w:t></w:r></w:p>",
+       {"  a  b  "}},
       {"references, CDATA and a character that needs four bytes",
-       "<w:p><w:r><w:t>&amp;&lt;&gt;&quot;&apos;&#x3042;&#12354;<![CDATA[<x>&amp;]]>😀</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>&amp;&lt;&gt;&quot;&apos;&#x3042;&#12354;<![CDATA[<x>&amp;]]>😀</w:t></w:r></"
+       "w:p>",
        {"&<>\"'ああ<x>&amp;😀"}},
       {"nothing from run content other than text, tabs and breaks",
        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:sym w:font=\"Wingdings\" w:char=\"F04A\"/>"
@@ -119,7 +124,9 @@ TEST(WordReader, ReadsOnlyDirectRunsOfBodyParagraphs) {
        "<w:p><w:r><w:t>z</w:t></w:r></w:p><w:sectPr/>",
        {"", "z"}},
       {"a body without paragraphs", "<w:tbl/><w:sectPr/>", {}},
-      {"empty paragraphs and runs", "<w:p/><w:p><w:r/></w:p><w:p><w:r><w:t/></w:r></w:p>", {"", "", ""}},
+      {"empty paragraphs and runs",
+       "<w:p/><w:p><w:r/></w:p><w:p><w:r><w:t/></w:r></w:p>",
+       {"", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,14 +141,14 @@ TEST(WordReader, MatchesElementsByNamespaceNotByPrefix) {
   const std::string other_prefix =
       std::string("<x:document xmlns:x=\"") + transitional +
       "\"><x:body><x:p><x:r><x:t>one</x:t><x:tab/></x:r></x:p></x:body></x:document>";
-  const std::string default_namespace =
-      std::string("<document xmlns=\"") + transitional +
-      "\"><body><p><r><t>two</t></r></p></body></document>";
+  const std::string default_namespace = std::string("<document xmlns=\"") + transitional +
+                                        "\"><body><p><r><t>two</t></r></p></body></document>";
   const std::string strict =
       "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\">"
       "<w:body><w:p><w:r><w:t>three</w:t></w:r></w:p></w:body></w:document>";
   const std::string foreign_w =
-      std::string("<w:document xmlns:w=\"") + transitional + "\" xmlns:v=\"urn:other\"><w:body>"
+      std::string("<w:document xmlns:w=\"") + transitional +
+      "\" xmlns:v=\"urn:other\"><w:body>"
       "<v:p><w:r><w:t>not mine</w:t></w:r></v:p>"
       "<w:p xmlns:w=\"urn:other\"><w:r><w:t>rebound</w:t></w:r></w:p>"
       "<w:p><w:r><v:t>other t</v:t><w:t>four</w:t></w:r></w:p></w:body></w:document>";
@@ -212,9 +219,7 @@ TEST(WordReader, RefusesMainPartsThatAreNotPlainWellFormedDocuments) {
 
 TEST(WordReader, FindsTheMainPartThroughRelationshipsAndContentTypes) {
   const std::string xml = wt::main_part_xml("<w:p><w:r><w:t>found</w:t></w:r></w:p>");
-  const auto rels = [](std::string_view target) {
-    return wt::package_relationships(target);
-  };
+  const auto rels = [](std::string_view target) { return wt::package_relationships(target); };
   struct Case {
     const char* what;
     std::vector<wt::entry> entries;
@@ -227,8 +232,8 @@ TEST(WordReader, FindsTheMainPartThroughRelationshipsAndContentTypes) {
       {"content type by extension",
        {{"[Content_Types].xml",
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"BODY\" ContentType=\"" + std::string(wt::main_content_type) +
-             "\"/></Types>"},
+         "<Default Extension=\"BODY\" ContentType=\"" +
+             std::string(wt::main_content_type) + "\"/></Types>"},
         {"_rels/.rels", rels("doc.body")},
         {"doc.body", xml}}},
       {"an ampersand in the target",
@@ -276,7 +281,8 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
   std::string truncated = fixture_bytes("mixed.docx");
   truncated.resize(truncated.size() / 2);
   std::string bad_checksum = wt::raw_zip({
-      wt::stored("[Content_Types].xml", wt::content_types("word/document.xml", wt::main_content_type)),
+      wt::stored("[Content_Types].xml",
+                 wt::content_types("word/document.xml", wt::main_content_type)),
       wt::stored("_rels/.rels", wt::package_relationships("word/document.xml")),
       wt::stored("word/document.xml", xml),
   });
@@ -314,15 +320,15 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
       {"a template saved by a word processor", fixture_bytes("template_named.docx"),
        status::not_a_document},
       {"template content type",
-       with_type("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"),
+       with_type(
+           "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"),
        status::not_a_document},
-      {"macro-enabled document", with_type("application/vnd.ms-word.document.macroEnabled.main+xml"),
-       status::not_a_document},
+      {"macro-enabled document",
+       with_type("application/vnd.ms-word.document.macroEnabled.main+xml"), status::not_a_document},
       {"macro-enabled template",
        with_type("application/vnd.ms-word.template.macroEnabledTemplate.main+xml"),
        status::not_a_document},
-      {"main part of a general content type", with_type("application/xml"),
-       status::not_a_document},
+      {"main part of a general content type", with_type("application/xml"), status::not_a_document},
       {"main part without content type",
        with_part("[Content_Types].xml",
                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -347,14 +353,13 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
 TEST(WordReader, RefusesZipBombsWithoutInflatingThem) {
   constexpr std::uint64_t gib = std::uint64_t{1} << 30;
   // The directory tells the truth: refused before anything is inflated.
-  EXPECT_EQ(read_paragraphs_from_package(wt::zip_bomb_package(gib, gib)).status,
-            status::too_large);
-  EXPECT_EQ(read_paragraphs_from_package(
-                wt::zip_bomb_package(main_part_limit + 1, main_part_limit + 1)).status,
-            status::too_large);
+  EXPECT_EQ(read_paragraphs_from_package(wt::zip_bomb_package(gib, gib)).status, status::too_large);
+  EXPECT_EQ(
+      read_paragraphs_from_package(wt::zip_bomb_package(main_part_limit + 1, main_part_limit + 1))
+          .status,
+      status::too_large);
   // The directory lies: inflating stops where the directory said the part ends.
-  EXPECT_EQ(read_paragraphs_from_package(wt::zip_bomb_package(gib, 1000)).status,
-            status::damaged);
+  EXPECT_EQ(read_paragraphs_from_package(wt::zip_bomb_package(gib, 1000)).status, status::damaged);
   // A part of the same make within its bound is read: the refusals come from
   // the bounds, not from the way these packages are made.
   const word_read_result small = read_paragraphs_from_package(wt::zip_bomb_package(5000, 5000));

@@ -18,8 +18,10 @@ inline bool office_installed() { return std::system("command -v soffice >/dev/nu
 inline std::string shell_quoted(const std::string& word) {
   std::string out = "'";
   for (char c : word) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -32,10 +34,10 @@ inline std::string shell_quoted(const std::string& word) {
 inline std::map<std::string, std::string> office_texts(const std::vector<std::string>& documents,
                                                        const std::filesystem::path& work) {
   const std::filesystem::path out = work / "office_text";
-  std::string command = "soffice " +
-                        shell_quoted("-env:UserInstallation=file://" + (work / "office_profile").string()) +
-                        " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " +
-                        shell_quoted(out.string());
+  std::string command =
+      "soffice " +
+      shell_quoted("-env:UserInstallation=file://" + (work / "office_profile").string()) +
+      " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + shell_quoted(out.string());
   for (const std::string& d : documents) command += " " + shell_quoted(d);
   command += " >/dev/null 2>&1";
   std::map<std::string, std::string> texts;

@@ -78,15 +78,17 @@ inline std::string content_types(std::string_view main_part_name, std::string_vi
          "<Default Extension=\"rels\" "
          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-         "<Override PartName=\"/" + std::string(main_part_name) + "\" ContentType=\"" +
-         std::string(type) + "\"/></Types>";
+         "<Override PartName=\"/" +
+         std::string(main_part_name) + "\" ContentType=\"" + std::string(type) + "\"/></Types>";
 }
 
 inline std::string package_relationships(std::string_view target) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-         "2006/relationships/officeDocument\" Target=\"" + std::string(target) + "\"/>"
+         "2006/relationships/officeDocument\" Target=\"" +
+         std::string(target) +
+         "\"/>"
          "</Relationships>";
 }
 
@@ -107,7 +109,8 @@ inline std::string minimal_package(std::string main_part) {
 inline std::string main_part_xml(std::string_view body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-         "<w:body>" + std::string(body) + "</w:body></w:document>";
+         "<w:body>" +
+         std::string(body) + "</w:body></w:document>";
 }
 
 // --- Hand-written archives -------------------------------------------------
@@ -145,8 +148,10 @@ class bit_writer {
     for (int i = length - 1; i >= 0; --i) bit(c >> i);
   }
   void literal(unsigned char c) {  // the fixed literal codes
-    if (c < 144) code(0x30 + c, 8);
-    else code(0x190 + (c - 144), 9);
+    if (c < 144)
+      code(0x30 + c, 8);
+    else
+      code(0x190 + (c - 144), 9);
   }
   void repeat_258() {  // length 258 (symbol 285), distance 1
     code(0xC5, 8);
@@ -196,8 +201,8 @@ inline std::string deflate_repeating(std::string_view prefix, char fill,
 
 struct raw_entry {
   std::string name;
-  std::string data;             // as stored in the archive
-  std::uint16_t method;         // 0 stored, 8 deflated
+  std::string data;      // as stored in the archive
+  std::uint16_t method;  // 0 stored, 8 deflated
   std::uint32_t crc;
   std::uint32_t declared_size;  // the inflated size that the directory gives
 };
@@ -241,7 +246,8 @@ inline std::string raw_zip(const std::vector<raw_entry>& entries) {
   out += directory;
   u32(out, 0x06054b50);
   u16(out, 0), u16(out, 0);
-  u16(out, static_cast<std::uint32_t>(entries.size())), u16(out, static_cast<std::uint32_t>(entries.size()));
+  u16(out, static_cast<std::uint32_t>(entries.size())),
+      u16(out, static_cast<std::uint32_t>(entries.size()));
   u32(out, static_cast<std::uint32_t>(directory.size())), u32(out, directory_offset);
   u16(out, 0);
   return out;
@@ -277,8 +283,7 @@ inline std::string zip_bomb_package(std::uint64_t inflated_size, std::uint32_t d
 
 // Entities nested ten deep, ten references each: 10^10 copies of "lol".
 inline std::string billion_laughs_main_part() {
-  std::string xml =
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE w:document [\n<!ENTITY lol0 \"lol\">\n";
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE w:document [\n<!ENTITY lol0 \"lol\">\n";
   for (int i = 1; i <= 10; ++i) {
     xml += "<!ENTITY lol" + std::to_string(i) + " \"";
     for (int k = 0; k < 10; ++k) xml += "&lol" + std::to_string(i - 1) + ";";

@@ -127,8 +127,12 @@ std::string core_xml() {
          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
          "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>"
-         "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified>"
+         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
+         now +
+         "</dcterms:created>"
+         "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" +
+         now +
+         "</dcterms:modified>"
          "</cp:coreProperties>";
 }
 
@@ -166,10 +170,17 @@ bool append_paragraph(std::string& xml, std::string_view text) {
       if (!in_text) xml += "<w:t xml:space=\"preserve\">";
       in_text = true;
       switch (c) {
-        case '&': xml += "&amp;"; break;
-        case '<': xml += "&lt;"; break;
-        case '>': xml += "&gt;"; break;
-        default: xml.append(text.substr(start, i - start));
+        case '&':
+          xml += "&amp;";
+          break;
+        case '<':
+          xml += "&lt;";
+          break;
+        case '>':
+          xml += "&gt;";
+          break;
+        default:
+          xml.append(text.substr(start, i - start));
       }
     }
   }
@@ -281,7 +292,8 @@ word_write_status write_paragraphs(const std::string& path, const paragraph_list
   std::string bytes;
   const word_write_status built = build_paragraphs_package(paragraphs, bytes);
   if (built != word_write_status::ok) return built;
-  return write_file_atomically(path, bytes) ? word_write_status::ok : word_write_status::write_failed;
+  return write_file_atomically(path, bytes) ? word_write_status::ok
+                                            : word_write_status::write_failed;
 }
 
 }  // namespace tessaly

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -105,9 +104,9 @@ TEST_F(WordWriter, WritesPlainParagraphsOfOneRun) {
 TEST_F(WordWriter, PackageHasTheTemplatePartsAndADefaultStyleForJapanese) {
   std::string package;
   ASSERT_EQ(build_paragraphs_package({"x"}, package), word_write_status::ok);
-  for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
-                           "word/_rels/document.xml.rels", "word/styles.xml", "word/settings.xml",
-                           "docProps/core.xml", "docProps/app.xml"}) {
+  for (const char* name :
+       {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/_rels/document.xml.rels",
+        "word/styles.xml", "word/settings.xml", "docProps/core.xml", "docProps/app.xml"}) {
     EXPECT_TRUE(wt::entry_bytes(package, name)) << name;
   }
   const std::string styles = wt::entry_bytes(package, "word/styles.xml").value_or("");
@@ -124,7 +123,13 @@ TEST_F(WordWriter, TextsThatXmlCannotCarryWriteNothing) {
   const std::string former = "former content";
   std::ofstream(path("existing.docx"), std::ios::binary) << former;
   const std::string cases[] = {
-      std::string("a\0b", 3), "\x01", "\x08", "\x0B", "\x0C", "\x1F", "\x7F\x1B",
+      std::string("a\0b", 3),
+      "\x01",
+      "\x08",
+      "\x0B",
+      "\x0C",
+      "\x1F",
+      "\x7F\x1B",
       "\xEF\xBF\xBE",      // U+FFFE
       "\xEF\xBF\xBF",      // U+FFFF
       "\xC3",              // a lead byte alone
@@ -171,9 +176,8 @@ TEST_F(WordWriter, WrittenDocumentsOpenInLibreOffice) {
     SCOPED_TRACE(documents[i]);
     ASSERT_TRUE(texts.count(documents[i]));
     // A document without paragraphs shows as one empty paragraph.
-    const std::string expected = sample_lists()[i].empty()
-                                     ? wt::office_text_of(paragraph_list{""})
-                                     : wt::office_text_of(sample_lists()[i]);
+    const std::string expected = sample_lists()[i].empty() ? wt::office_text_of(paragraph_list{""})
+                                                           : wt::office_text_of(sample_lists()[i]);
     EXPECT_EQ(texts.at(documents[i]), expected);
   }
 }

@@ -65,9 +65,8 @@ void on_entity_decl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlCha
   refuse_doctype(*static_cast<parser_state*>(ctx));
 }
 
-void on_start_element(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri,
-                      int, const xmlChar**, int nb_attributes, int,
-                      const xmlChar** attributes) {
+void on_start_element(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+                      const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
   auto& state = *static_cast<parser_state*>(ctx);
   state.attributes.clear();
   state.decoded_values.clear();
@@ -119,8 +118,7 @@ constexpr int parser_options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_N
 
 }  // namespace
 
-push_parser::push_parser(listener& events)
-    : state_(std::make_unique<parser_state>(events)) {
+push_parser::push_parser(listener& events) : state_(std::make_unique<parser_state>(events)) {
   init_library_once();
   xmlSAXHandler handler = make_handler();
   state_->ctxt = xmlCreatePushParserCtxt(&handler, state_.get(), nullptr, 0, nullptr);

@@ -25,7 +25,9 @@ void _18e(run_record& run, run_report& report, const std::string& path) noexcept
 void win_info(run_record& run, run_report& report) noexcept {
   run.ppp = 0;
   for (const std::string& path : run.file) _18e(run, report, path);
-  tell([&] { report.run_ended(run.ppp == 0 ? run_ending::success : run_ending::some_files_failed); });
+  tell([&] {
+    report.run_ended(run.ppp == 0 ? run_ending::success : run_ending::some_files_failed);
+  });
 }
 
 }  // namespace tessaly::batch_encryption

@@ -104,8 +104,8 @@ document_output decrypt_text_document(const std::string& path, const key_paramet
   // Too large for an encoded text, so it is no readable an file.
   if (input.status != text_read_status::ok) return {file_outcome::unreadable};
   bool undecodable = false;
-  std::optional<std::string> text =
-      decoding_conversion(key, undecodable)(std::string(without_surrounding_white_space(input.text)));
+  std::optional<std::string> text = decoding_conversion(
+      key, undecodable)(std::string(without_surrounding_white_space(input.text)));
   return stage_text(out, *text, undecodable);
 }
 
@@ -233,8 +233,8 @@ file_result decrypt_file_throwing(const std::string& path, const key_parameters&
   const output_slot fu{parts.folder, "fu_", *source, parts.suffix};
   const published_output fu_file = publish_output(fu_bytes, fu, timestamp);
   if (!fu_file.published) return {file_outcome::write_failed, {}, {}};
-  return {decrypted.undecodable ? file_outcome::undecodable : file_outcome::written, fu_file.path,
-          {}};
+  return {
+      decrypted.undecodable ? file_outcome::undecodable : file_outcome::written, fu_file.path, {}};
 }
 
 }  // namespace

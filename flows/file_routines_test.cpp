@@ -1,7 +1,6 @@
 #include "flows/file_routines.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -94,7 +93,9 @@ TEST(FileRoutines, EncryptionFailuresWriteNothing) {
       {"crlf.txt", std::string(100, 'x') + "\r\n", batch, file_outcome::limit},
       {"huge.txt", std::string(text_file_size_bound + 1, 'x'), batch, file_outcome::limit},
       {"bad.txt", "\x82", single_file, file_outcome::unreadable},
-      {"nec.txt", "\x87\x40", {text_encoding::utf8, text_encoding::shift_jis},
+      {"nec.txt",
+       "\x87\x40",
+       {text_encoding::utf8, text_encoding::shift_jis},
        file_outcome::unreadable},
       {"REPORT.TXT", "x", batch, file_outcome::unsupported_kind},
       {"notes.doc", "x", batch, file_outcome::unsupported_kind},
@@ -136,12 +137,12 @@ TEST(FileRoutines, OutputsNeverReplaceFiles) {
 
   // Two an_ files of one document decrypted in the same second: two fu_
   // files, each with its own text.
-  const std::string first = dir.write("an_x_2026-01-01_00-00-00.txt",
-                                      read_bytes(encrypt_file(dir.write("x.txt", "one"), key, batch,
-                                                              ts).output_path));
-  const std::string second = dir.write("an_x_2026-02-02_00-00-00.txt",
-                                       read_bytes(encrypt_file(dir.write("x.txt", "two"), key, batch,
-                                                               later).output_path));
+  const std::string first =
+      dir.write("an_x_2026-01-01_00-00-00.txt",
+                read_bytes(encrypt_file(dir.write("x.txt", "one"), key, batch, ts).output_path));
+  const std::string second =
+      dir.write("an_x_2026-02-02_00-00-00.txt",
+                read_bytes(encrypt_file(dir.write("x.txt", "two"), key, batch, later).output_path));
   const file_result one = decrypt_file(first, key, later);
   const file_result two = decrypt_file(second, key, later);
   EXPECT_EQ(one.output_path, dir.file("fu_x_" + later + ".txt"));
@@ -216,10 +217,10 @@ TEST(FileRoutines, OutputsKeepTheInputsPermissions) {
   ::umask(mask);
   for (const auto& [path, mode] :
        std::vector<std::pair<std::string, mode_t>>{{enc.output_path, 0600},
-                                                    {enc.copy_path, 0600},
-                                                    {dec.output_path, 0600},
-                                                    {open_enc.output_path, 0644},
-                                                    {open_enc.copy_path, 0644}}) {
+                                                   {enc.copy_path, 0600},
+                                                   {dec.output_path, 0600},
+                                                   {open_enc.output_path, 0644},
+                                                   {open_enc.copy_path, 0644}}) {
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
     EXPECT_EQ(st.st_mode & 0777, mode) << path;

@@ -99,8 +99,11 @@ void expect_run(const flow_files& files, const policy_case& c, const recording_r
 TEST(RunPolicies, BatchEncryptionSkipsEveryFailureAndGoesOn) {
   const flow_files files;
   const std::vector<policy_case> cases{
-      {"all written", {"hello.txt", "world.txt"}, run_ending::success,
-       {{"hello.txt", "written"}, {"world.txt", "written"}}, 0},
+      {"all written",
+       {"hello.txt", "world.txt"},
+       run_ending::success,
+       {{"hello.txt", "written"}, {"world.txt", "written"}},
+       0},
       {"every failure noted, none stops",
        {"limit.txt", "garbled.txt", "notes.md", "broken.docx", "too_long", "hello.txt"},
        run_ending::some_files_failed,
@@ -126,21 +129,36 @@ TEST(RunPolicies, BatchEncryptionSkipsEveryFailureAndGoesOn) {
 TEST(RunPolicies, BatchDecryptionSkipsNoAnFilesAndStopsAtReadOrWriteErrors) {
   const flow_files files;
   const std::vector<policy_case> cases{
-      {"all written", {"an_hello", "an_world"}, run_ending::success,
-       {{"an_hello", "written"}, {"an_world", "written"}}, 0},
-      {"no an file skipped", {"hello.txt", "notes.md", "an_world"}, run_ending::some_files_skipped,
-       {{"hello.txt", "not-an-file"}, {"notes.md", "not-an-file"}, {"an_world", "written"}}, 1},
-      {"units that are no encoded text", {"an_wrong_2024-03-05_14-07-09.txt", "an_world"},
+      {"all written",
+       {"an_hello", "an_world"},
+       run_ending::success,
+       {{"an_hello", "written"}, {"an_world", "written"}},
+       0},
+      {"no an file skipped",
+       {"hello.txt", "notes.md", "an_world"},
+       run_ending::some_files_skipped,
+       {{"hello.txt", "not-an-file"}, {"notes.md", "not-an-file"}, {"an_world", "written"}},
+       1},
+      {"units that are no encoded text",
+       {"an_wrong_2024-03-05_14-07-09.txt", "an_world"},
        run_ending::undecodable_units,
-       {{"an_wrong_2024-03-05_14-07-09.txt", "undecodable"}, {"an_world", "written"}}, 0},
+       {{"an_wrong_2024-03-05_14-07-09.txt", "undecodable"}, {"an_world", "written"}},
+       0},
       {"a skipped file outweighs undecodable units",
-       {"an_wrong_2024-03-05_14-07-09.txt", "hello.txt"}, run_ending::some_files_skipped,
-       {{"an_wrong_2024-03-05_14-07-09.txt", "undecodable"}, {"hello.txt", "not-an-file"}}, 1},
+       {"an_wrong_2024-03-05_14-07-09.txt", "hello.txt"},
+       run_ending::some_files_skipped,
+       {{"an_wrong_2024-03-05_14-07-09.txt", "undecodable"}, {"hello.txt", "not-an-file"}},
+       1},
       {"unreadable file stops the run",
-       {"an_hello", "an_garbled_2024-03-05_14-07-09.txt", "an_world"}, run_ending::read_error,
-       {{"an_hello", "written"}, {"an_garbled_2024-03-05_14-07-09.txt", "unreadable"}}, 0},
-      {"output that cannot be written stops the run", {"an_too_long", "an_world"},
-       run_ending::write_error, {{"an_too_long", "write-failed"}}, 0},
+       {"an_hello", "an_garbled_2024-03-05_14-07-09.txt", "an_world"},
+       run_ending::read_error,
+       {{"an_hello", "written"}, {"an_garbled_2024-03-05_14-07-09.txt", "unreadable"}},
+       0},
+      {"output that cannot be written stops the run",
+       {"an_too_long", "an_world"},
+       run_ending::write_error,
+       {{"an_too_long", "write-failed"}},
+       0},
   };
   for (const policy_case& c : cases) {
     batch_decryption::run_record run;
@@ -161,12 +179,24 @@ TEST(RunPolicies, SingleFileEncryptionEndsWithADisplayForEachOutcome) {
   const std::vector<single_case> cases{
       {{"written", {"hello.txt"}, run_ending::success, {{"hello.txt", "written"}}, 1}, 0},
       {{"limit", {"limit.txt"}, run_ending::limit, {{"limit.txt", "limit"}}, 1}, 1},
-      {{"text in no encoding", {"garbled.txt"}, run_ending::encoding_error,
-        {{"garbled.txt", "unreadable"}}, 0}, 0},
-      {{"Word document that does not open", {"broken.docx"}, run_ending::word_read_error,
-        {{"broken.docx", "unreadable"}}, 0}, 0},
-      {{"no document kind", {"notes.md"}, run_ending::unsupported_kind,
-        {{"notes.md", "unsupported-kind"}}, 0}, 0},
+      {{"text in no encoding",
+        {"garbled.txt"},
+        run_ending::encoding_error,
+        {{"garbled.txt", "unreadable"}},
+        0},
+       0},
+      {{"Word document that does not open",
+        {"broken.docx"},
+        run_ending::word_read_error,
+        {{"broken.docx", "unreadable"}},
+        0},
+       0},
+      {{"no document kind",
+        {"notes.md"},
+        run_ending::unsupported_kind,
+        {{"notes.md", "unsupported-kind"}},
+        0},
+       0},
       {{"write failure", {"too_long"}, run_ending::write_error, {{"too_long", "write-failed"}}, 0},
        0},
   };
@@ -189,20 +219,20 @@ TEST(RunPolicies, CommandLineTriesEveryFileWhateverItsOutcome) {
   EXPECT_EQ(encrypt_each(key, files.paths({"limit.txt", "notes.md", "hello.txt"}), batch_text_order,
                          encrypted),
             run_ending::some_files_failed);
-  EXPECT_EQ(encrypted.tried, (strings{files.tried("limit.txt", "limit"),
-                                      files.tried("notes.md", "unsupported-kind"),
-                                      files.tried("hello.txt", "written")}));
+  EXPECT_EQ(encrypted.tried,
+            (strings{files.tried("limit.txt", "limit"), files.tried("notes.md", "unsupported-kind"),
+                     files.tried("hello.txt", "written")}));
 
   // Where the window's run would stop, the command line goes on.
   recording_report decrypted;
-  EXPECT_EQ(decrypt_each(key,
-                         files.paths({"an_garbled_2024-03-05_14-07-09.txt", "an_too_long",
-                                      "an_world"}),
-                         decrypted),
+  EXPECT_EQ(decrypt_each(
+                key, files.paths({"an_garbled_2024-03-05_14-07-09.txt", "an_too_long", "an_world"}),
+                decrypted),
             run_ending::some_files_failed);
-  EXPECT_EQ(decrypted.tried, (strings{files.tried("an_garbled_2024-03-05_14-07-09.txt", "unreadable"),
-                                      files.tried("an_too_long", "write-failed"),
-                                      files.tried("an_world", "written")}));
+  EXPECT_EQ(
+      decrypted.tried,
+      (strings{files.tried("an_garbled_2024-03-05_14-07-09.txt", "unreadable"),
+               files.tried("an_too_long", "write-failed"), files.tried("an_world", "written")}));
   EXPECT_EQ(decrypted.endings, std::vector<run_ending>{run_ending::some_files_failed});
 
   recording_report clean;

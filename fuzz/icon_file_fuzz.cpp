@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto* images = std::get_if<std::vector<tessaly::icon_image>>(&parsed)) {
     if (images->empty()) std::abort();
     for (const tessaly::icon_image& image : *images) {
-      if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256) std::abort();
+      if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256)
+        std::abort();
       if (image.png.empty() &&
           image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         std::abort();

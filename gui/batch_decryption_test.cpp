@@ -21,8 +21,8 @@ std::string open_decryption(const std::vector<std::string>& paths) {
 
 // Encrypts `texts` (name → content) with batch encryption through its window
 // and gives the paths of the an_ files, in the order of `texts`.
-std::vector<std::string> encrypt_with_window(const scratch_folder& folder,
-                                             const std::vector<std::pair<std::string, std::string>>& texts) {
+std::vector<std::string> encrypt_with_window(
+    const scratch_folder& folder, const std::vector<std::pair<std::string, std::string>>& texts) {
   std::vector<std::string> inputs;
   for (const auto& [name, content] : texts) inputs.push_back(folder.write(name, content));
   choose(inputs);
@@ -58,7 +58,7 @@ TEST(BatchDecryption, OneAnFileIsNamedAndDecrypted) {
   press(w, "button_f");
   finish_runs();
   EXPECT_EQ(shown(w), (std::vector<std::string>{label_line(""), button_line("終了", 20),
-                                                 label_line("正常終了", 15, "red")}));
+                                                label_line("正常終了", 15, "red")}));
   EXPECT_EQ(fu_content(folder, "report"), "report\r\nline two");
   EXPECT_TRUE(background_errors().empty());
 }
@@ -98,10 +98,9 @@ TEST(BatchDecryption, UndecodableUnitsAreNoPlainSuccess) {
   std::string w = open_decryption({an[0], broken});
   press(w, "button_f");
   finish_runs();
-  EXPECT_EQ(shown(w),
-            (std::vector<std::string>{label_line("\n"), button_line("終了", 20),
-                                      label_line("一部エラー\n(復号できないデータがあります)", 15,
-                                                 "red")}));
+  EXPECT_EQ(shown(w), (std::vector<std::string>{
+                          label_line("\n"), button_line("終了", 20),
+                          label_line("一部エラー\n(復号できないデータがあります)", 15, "red")}));
   EXPECT_EQ(fu_content(folder, "good"), "good");
   EXPECT_EQ(fu_content(folder, "broken"), "Error");
 
@@ -122,7 +121,8 @@ std::vector<std::string> stop_panel(const std::string& message) {
 TEST(BatchDecryption, AnUnreadableFileStopsTheRun) {
   reset_gui();
   scratch_folder folder;
-  std::vector<std::string> an = encrypt_with_window(folder, {{"first.txt", "1"}, {"third.txt", "3"}});
+  std::vector<std::string> an =
+      encrypt_with_window(folder, {{"first.txt", "1"}, {"third.txt", "3"}});
   std::string bad = folder.write("an_second_2024-03-05_14-07-09.txt", "\xff\xfe");
   watch_topmost_requests();
   std::string w = open_decryption({an[0], bad, an[1]});
@@ -180,7 +180,7 @@ TEST(BatchDecryption, OutputsNeverReplaceFiles) {
   press(w, "button_f");
   finish_runs();
   EXPECT_EQ(shown(w), (std::vector<std::string>{label_line("\n"), button_line("終了", 20),
-                                                 label_line("正常終了", 15, "red")}));
+                                                label_line("正常終了", 15, "red")}));
   std::vector<std::string> texts;
   for (const std::string& name : folder.names_with("fu_report_")) {
     if (std::find(earlier.begin(), earlier.end(), name) == earlier.end()) {

@@ -65,8 +65,8 @@ void mdmain(Tcl_Interp* interp, const std::string& tt) {
       refused = true;
     }
   } else if (!refused) {
-    window->apply({panels::tall_blank_line(panels::blank1),
-                   panels::decryption_count_line(run->file.size())});
+    window->apply(
+        {panels::tall_blank_line(panels::blank1), panels::decryption_count_line(run->file.size())});
   }
   if (!refused) {
     std::weak_ptr<status_window> weak = window;

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "gui/main_window.h"
 #include "gui/flow_entries.h"
+#include "gui/main_window.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 
@@ -71,9 +71,7 @@ TEST(BatchEncryption, RunEncryptsEachFileAndTellsWhetherAnyFailed) {
       {"the second of three over the limit",
        {{"one.txt", "first", true}, {"two.txt", ascii(101), false}, {"three.txt", "third", true}},
        failed},
-      {"each file has its own limit",
-       {{"a.txt", ascii(60), true}, {"b.txt", ascii(60), true}},
-       ok},
+      {"each file has its own limit", {{"a.txt", ascii(60), true}, {"b.txt", ascii(60), true}}, ok},
       {"exactly 100 characters, line breaks counted, and an empty file",
        {{"full.txt", ascii(48) + "\r\n" + ascii(51), true}, {"empty.txt", "", true}},
        ok},
@@ -97,7 +95,7 @@ TEST(BatchEncryption, RunEncryptsEachFileAndTellsWhetherAnyFailed) {
     press(w, "button_a");
     finish_runs();
     EXPECT_EQ(shown(w), (std::vector<std::string>{label_line("\n"), button_line("終了", 20),
-                                                 label_line(c.result, 15, "red")}));
+                                                  label_line(c.result, 15, "red")}));
     expect_outputs(folder, c.inputs);
     EXPECT_EQ(folder.names().size(),
               c.inputs.size() + 2 * static_cast<std::size_t>(std::count_if(

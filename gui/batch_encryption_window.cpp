@@ -17,13 +17,13 @@ namespace {
 using batch_encryption::run_record;
 
 display_changes display_of(run_ending ending) {
-  return panels::run_end({ending == run_ending::success ? panels::success_line()
-                                                        : panels::partial_error_line()});
+  return panels::run_end(
+      {ending == run_ending::success ? panels::success_line() : panels::partial_error_line()});
 }
 
 void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& run) {
-  window.apply({panels::hide(panels::button_a), panels::hide(panels::txt2),
-                panels::running_label()});
+  window.apply(
+      {panels::hide(panels::button_a), panels::hide(panels::txt2), panels::running_label()});
   start_run(window, run, display_of, &batch_encryption::win_info);
 }
 
@@ -36,8 +36,8 @@ void memain(Tcl_Interp* interp, const std::string& tt) {
   run->file = choose_input_files(interp, selection::multiple);
   auto window = open_status_window(interp, panels::encryption_title);
   if (!refuse_batch_selection(*window, run->file.size())) {
-    window->apply({panels::tall_blank_line(panels::blank1),
-                   panels::encryption_count_line(run->file.size())});
+    window->apply(
+        {panels::tall_blank_line(panels::blank1), panels::encryption_count_line(run->file.size())});
     std::weak_ptr<status_window> weak = window;
     window->add_run_button(panels::button_a, panels::encryption_run_text, [weak, run]() {
       if (auto w = weak.lock()) button_a_clicked(*w, run);

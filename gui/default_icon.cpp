@@ -2,7 +2,6 @@
 
 #include <tk.h>
 
-
 #include "gui/tcl_layer.h"
 
 namespace tessaly {
@@ -14,11 +13,12 @@ std::string make_photo(Tcl_Interp* interp, const icon_image& image) {
     // Tk's own PNG decoder reads the entry's bytes directly.
     tcl::obj data(Tcl_NewByteArrayObj(reinterpret_cast<const unsigned char*>(image.png.data()),
                                       static_cast<int>(image.png.size())));
-    tcl::result r = tcl::call(interp, {"image", "create", "photo", "-format", "png", "-data", data});
+    tcl::result r =
+        tcl::call(interp, {"image", "create", "photo", "-format", "png", "-data", data});
     return r.ok() ? r.text : std::string();
   }
-  tcl::result r = tcl::call(interp, {"image", "create", "photo", "-width", image.width,
-                                     "-height", image.height});
+  tcl::result r = tcl::call(
+      interp, {"image", "create", "photo", "-width", image.width, "-height", image.height});
   if (!r.ok()) return {};
   Tk_PhotoHandle photo = Tk_FindPhoto(interp, r.text.c_str());
   if (photo == nullptr) return {};

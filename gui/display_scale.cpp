@@ -21,8 +21,10 @@ double take_display_scale(Tcl_Interp* interp) {
 
 void place_centred(Tcl_Interp* interp, const std::string& window, window_size design) {
   const window_size size = scaled(design);
-  const int screen_width = std::atoi(tcl::call(interp, {"winfo", "screenwidth", window}).text.c_str());
-  const int screen_height = std::atoi(tcl::call(interp, {"winfo", "screenheight", window}).text.c_str());
+  const int screen_width =
+      std::atoi(tcl::call(interp, {"winfo", "screenwidth", window}).text.c_str());
+  const int screen_height =
+      std::atoi(tcl::call(interp, {"winfo", "screenheight", window}).text.c_str());
   tcl::call(interp, {"wm", "geometry", window,
                      geometry_text(size, centred(screen_width, screen_height, size))});
 }

@@ -11,7 +11,8 @@ std::optional<double> desktop_dpi(Tcl_Interp*) {
   // GetDpiForSystem exists from Windows 10 1607; older systems give it
   // through the screen's device context.
   if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-    if (auto get = reinterpret_cast<get_dpi_for_system>(GetProcAddress(user32, "GetDpiForSystem"))) {
+    if (auto get =
+            reinterpret_cast<get_dpi_for_system>(GetProcAddress(user32, "GetDpiForSystem"))) {
       if (UINT dpi = get(); dpi > 0) return dpi;
     }
   }

@@ -60,10 +60,8 @@ TEST(DocumentKinds, EachKindComesBackThroughTheWindows) {
     EXPECT_EQ(shown(run_flow(mdmain, encrypted, "button_f")).back(), success);
 
     // CSV: UTF-8 with a byte-order mark, the missing cells in place.
-    EXPECT_EQ(content(folder, "fu_table_"),
-              "\xEF\xBB\xBF名前,年齢\r\n太郎,30\r\n,\r\n");
-    EXPECT_EQ(content(folder, "fu_memo_"),
-              "hello\r\nworld");
+    EXPECT_EQ(content(folder, "fu_table_"), "\xEF\xBB\xBF名前,年齢\r\n太郎,30\r\n,\r\n");
+    EXPECT_EQ(content(folder, "fu_memo_"), "hello\r\nworld");
     word_read_result back = read_paragraphs(only(folder, "fu_letter_"));
     ASSERT_EQ(back.status, word_read_status::ok);
     EXPECT_EQ(back.paragraphs, paragraphs);
@@ -77,10 +75,14 @@ TEST(DocumentKinds, SingleFileEncryptionShowsWhyACsvOrWordFileFailed) {
     std::string name, bytes;
     std::vector<std::string> tail;  // the lines below the second blank line
   } cases[] = {
-      {"a CSV file rejected for its structure", "rows.csv", "a,b\r\nc,d,e\r\n",
+      {"a CSV file rejected for its structure",
+       "rows.csv",
+       "a,b\r\nc,d,e\r\n",
        {label_line("実行中...", 15), label_line("Error"),
         label_line("文字コードが正しくありません", 0, "-", "-", "bottom")}},
-      {"a Word document that cannot be opened", "broken.docx", "not a package",
+      {"a Word document that cannot be opened",
+       "broken.docx",
+       "not a package",
        {label_line("実行中...", 15), label_line("ファイル読み込みError")}},
   };
   for (const auto& c : cases) {
@@ -106,10 +108,8 @@ TEST(DocumentKinds, ACsvOfMissingCellsRightAfterALimitPanel) {
   EXPECT_TRUE(folder.names_with("an_").empty());
   std::string missing = folder.write("missing.csv", "NA,null\r\n,#N/A\r\n");
   EXPECT_EQ(shown(run_flow(emain, {missing}, "button_a")).back(), success);
-  EXPECT_EQ(content(folder, "ge_missing_"),
-            "NA,null\r\n,#N/A\r\n");
-  EXPECT_EQ(content(folder, "an_missing_"),
-            "\xEF\xBB\xBF,\r\n,\r\n");
+  EXPECT_EQ(content(folder, "ge_missing_"), "NA,null\r\n,#N/A\r\n");
+  EXPECT_EQ(content(folder, "an_missing_"), "\xEF\xBB\xBF,\r\n,\r\n");
   EXPECT_TRUE(background_errors().empty());
 }
 

@@ -28,8 +28,8 @@ std::shared_ptr<Record> new_run_record(const std::string& tt) {
 // Starts `win_info` on a worker of its own, reporting to `window` with the
 // flow's displays. The record belongs to that worker from now on.
 template <typename Record>
-void start_run(status_window& window, std::shared_ptr<Record> run, window_report::display_of display,
-               void (*win_info)(Record&, run_report&) noexcept) {
+void start_run(status_window& window, std::shared_ptr<Record> run,
+               window_report::display_of display, void (*win_info)(Record&, run_report&) noexcept) {
   auto report = std::make_shared<window_report>(window.mailbox(), std::move(display));
   start_worker([run, report, win_info]() { win_info(*run, *report); });
 }

@@ -9,7 +9,7 @@
 
 namespace tessaly {
 
-void emain(Tcl_Interp* interp, const std::string& tt);   // single-file encryption with error details
+void emain(Tcl_Interp* interp, const std::string& tt);  // single-file encryption with error details
 void memain(Tcl_Interp* interp, const std::string& tt);  // batch encryption
 void mdmain(Tcl_Interp* interp, const std::string& tt);  // batch decryption
 void temain(Tcl_Interp* interp, const std::string& tt);  // keyboard-entry encryption

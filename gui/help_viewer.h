@@ -12,9 +12,9 @@
 namespace tessaly {
 
 struct help_viewer {
-  std::string path;      // the text file, relative to the working directory
-  window_size size;      // at 96 dpi, scaled when the viewer opens
-  window_position at;    // on the screen, likewise
+  std::string path;    // the text file, relative to the working directory
+  window_size size;    // at 96 dpi, scaled when the viewer opens
+  window_position at;  // on the screen, likewise
   std::string title;
 };
 

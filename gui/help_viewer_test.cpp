@@ -1,5 +1,4 @@
 #include "gui/help_viewer.h"
-#include "gui/main_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/main_window.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
 
@@ -35,11 +35,13 @@ TEST_F(HelpViewer, ShowsTheFileReadOnlyInAScrolledText) {
     const char* geometry;
     const char* title;
   };
-  for (const case_& c : {case_{manual_viewer(), "700x600+10+10", "操作方法"},
-                         case_{text_editor_viewer(), "800x600+10+10", "テキストエディタ使用上の注意"}}) {
+  for (const case_& c :
+       {case_{manual_viewer(), "700x600+10+10", "操作方法"},
+        case_{text_editor_viewer(), "800x600+10+10", "テキストエディタ使用上の注意"}}) {
     SCOPED_TRACE(c.title);
     testing::reset_gui();
-    testing::write_file(c.viewer.path, "\xEF\xBB\xBF第一行\r\n" + std::string(300, 'x') + "\r\n最後\r\n");
+    testing::write_file(c.viewer.path,
+                        "\xEF\xBB\xBF第一行\r\n" + std::string(300, 'x') + "\r\n最後\r\n");
     std::optional<std::string> window = open_help_viewer(testing::gui_interp(), c.viewer);
     ASSERT_TRUE(window);
     const std::string& w = *window;
@@ -52,8 +54,10 @@ TEST_F(HelpViewer, ShowsTheFileReadOnlyInAScrolledText) {
     // One frame packed with no options, holding the scroll bar at the right
     // and the text area, which fills the rest of the window.
     EXPECT_EQ(eval("pack slaves " + w), w + ".st");
-    EXPECT_EQ(eval("pack info " + w + ".st"),
-              "-in " + w + " -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 0 -side top");
+    EXPECT_EQ(
+        eval("pack info " + w + ".st"),
+        "-in " + w +
+            " -anchor center -expand 0 -fill none -ipadx 0 -ipady 0 -padx 0 -pady 0 -side top");
     EXPECT_EQ(eval("pack slaves " + w + ".st"), w + ".st.vbar " + w + ".st.text");
     EXPECT_EQ(eval("dict get [pack info " + w + ".st.vbar] -side"), "right");
     const std::string t = w + ".st.text";

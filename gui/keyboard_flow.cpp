@@ -7,8 +7,8 @@
 #include <memory>
 #include <system_error>
 
-#include "gui/display_scale.h"
 #include "flows/typed_text.h"
+#include "gui/display_scale.h"
 #include "gui/flow_entries.h"
 #include "gui/panels.h"
 #include "gui/status_window.h"
@@ -68,8 +68,8 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
   tcl::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
 
   tcl::call(interp, {"entry", run->filename, "-width", 20});
-  tcl::call(interp, {"grid", run->filename, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky",
-                     "n"});
+  tcl::call(interp,
+            {"grid", run->filename, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky", "n"});
 
   std::weak_ptr<keyboard_run> weak = run;
   tcl::obj press = action_command(interp, w, [weak]() {
@@ -81,8 +81,7 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
 
   const std::string scroll = frame + ".scroll";
   tcl::call(interp, {"text", run->txt, "-height", 15, "-width", 70, "-font",
-                     tcl::list({"Helvetica", 16}), "-yscrollcommand",
-                     tcl::list({scroll, "set"})});
+                     tcl::list({"Helvetica", 16}), "-yscrollcommand", tcl::list({scroll, "set"})});
   tcl::call(interp, {"grid", run->txt, "-row", 1, "-column", 0, "-sticky", "nsew"});
   tcl::call(interp, {"ttk::scrollbar", scroll, "-orient", "vertical", "-command",
                      tcl::list({run->txt, "yview"})});
@@ -91,9 +90,9 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
   // The instructions lie over the window itself, not the frame.
   const std::string guide1 = w + ".guide1";
   const std::string guide2 = w + ".guide2";
-  tcl::call(interp, {"label", guide1, "-text",
-                     "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→", "-font",
-                     flow_font(10)});
+  tcl::call(interp,
+            {"label", guide1, "-text", "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→",
+             "-font", flow_font(10)});
   tcl::call(interp, {"place", guide1, "-x", scaled(10), "-y", scaled(10), "-anchor", "nw"});
   tcl::call(interp,
             {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});

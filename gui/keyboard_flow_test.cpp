@@ -114,9 +114,8 @@ std::string repeat(const std::string& unit, int n) {
 // Every way the flow can end: the panel shown under the exit button and the
 // files left in the working directory.
 TEST(KeyboardFlow, WritesIntoTheWorkingDirectoryOrRefuses) {
-  const std::vector<std::string> empty_input{
-      label_line(""), error_heading_line(), label_line(""),
-      label_line("文字またはファイル名がありません", 15)};
+  const std::vector<std::string> empty_input{label_line(""), error_heading_line(), label_line(""),
+                                             label_line("文字またはファイル名がありません", 15)};
   const std::vector<std::string> bad_name{label_line(""), error_heading_line(), label_line(""),
                                           label_line("ファイル名に使えない文字があります", 15)};
   const std::vector<std::string> limit{label_line(""), error_heading_line(),

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "documents/temporary_files.h"
+#include "flows/background_run.h"
 #include "gui/display_scale.h"
+#include "gui/flow_entries.h"
 #include "gui/start_up.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
-#include "documents/temporary_files.h"
-#include "flows/background_run.h"
-#include "gui/flow_entries.h"
 
 int main(int, char** argv) {
   // Ended by a signal (the session closing, kill), the program leaves no

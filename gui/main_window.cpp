@@ -5,10 +5,10 @@
 
 #include "app/conf_paths.h"
 #include "app/config_files.h"
-#include "gui/help_viewer.h"
-#include "gui/tcl_layer.h"
 #include "app/window_geometry.h"
 #include "gui/flow_entries.h"
+#include "gui/help_viewer.h"
+#include "gui/tcl_layer.h"
 
 namespace tessaly {
 namespace {
@@ -23,10 +23,10 @@ struct widget {
   bool bold;
   const char* foreground;  // nullptr: Tk's default
   const char* background;
-  int width;   // in characters of the widget's font; 0: natural size
-  int height;  // in lines
+  int width;            // in characters of the widget's font; 0: natural size
+  int height;           // in lines
   const char* anchor;   // nullptr: Tk's default (centre)
-  int x, y;  // at 96 dpi; placed scaled by the display's factor
+  int x, y;             // at 96 dpi; placed scaled by the display's factor
   const char* command;  // nullptr for a label
   // The size in pixels that Tk gives the widget at 96 dpi (0: the note
   // lines, which keep their natural size at every density).
@@ -34,6 +34,7 @@ struct widget {
 };
 
 // In creation order: where two overlap, the later lies above.
+// clang-format off
 constexpr std::array<widget, 14> widgets{{
     {"t1", kind::label, "※入力可能ファイル", 14, false, "white", "gray", 0, 0, nullptr, 370, 295, nullptr, 0, 0},
     {"t2", kind::label, "・テキストファイル(.txt)", 14, false, "white", "gray", 0, 0, nullptr, 380, 320, nullptr, 0, 0},
@@ -50,13 +51,20 @@ constexpr std::array<widget, 14> widgets{{
     {"btn7", kind::button, "元データファイルの作成", 12, true, "black", "#ead9ef", 19, 2, nullptr, 194, 20, "click_texte", 199, 48},
     {"btn8", kind::button, "初期表示フォルダーの変更", 13, true, "black", "#ead9ef", 23, 2, nullptr, 420, 20, "click_dirpath", 258, 52},
 }};
+// clang-format on
 
 void create_widget(Tcl_Interp* interp, const widget& w) {
   const std::string path = std::string(".") + w.name;
   // No family: the toolkit's default family (see ui_font.h) at the size.
   tcl::obj font = w.bold ? tcl::list({"", w.font_size, "bold"}) : tcl::list({"", w.font_size});
-  std::vector<tcl::obj> words{w.what == kind::label ? "label" : "button", path, "-text", w.text,
-                              "-font", font, "-background", w.background};
+  std::vector<tcl::obj> words{w.what == kind::label ? "label" : "button",
+                              path,
+                              "-text",
+                              w.text,
+                              "-font",
+                              font,
+                              "-background",
+                              w.background};
   if (w.foreground) words.insert(words.end(), {"-foreground", w.foreground});
   if (w.width) words.insert(words.end(), {"-width", w.width, "-height", w.height});
   if (w.anchor) words.insert(words.end(), {"-anchor", w.anchor});
@@ -69,7 +77,8 @@ void create_widget(Tcl_Interp* interp, const widget& w) {
   // would outgrow its panel of 23. So there the designed size, scaled,
   // holds; the font (in points) and the text units still size the text.
   if (display_scale() != 1.0 && w.design_width != 0) {
-    place.insert(place.end(), {"-width", scaled(w.design_width), "-height", scaled(w.design_height)});
+    place.insert(place.end(),
+                 {"-width", scaled(w.design_width), "-height", scaled(w.design_height)});
   }
   tcl::call(interp, place);
 }
@@ -86,8 +95,8 @@ void create_handler(Tcl_Interp* interp, const char* name, action act) {
 // Asks whether to end the program; only "yes" ends it.
 void confirm_exit(Tcl_Interp* interp, const std::function<void()>& end_program) {
   tcl::result answer = tcl::call(
-      interp, {"tk_messageBox", "-icon", "question", "-type", "yesno", "-default", "yes",
-               "-title", "確認", "-message", "システムを終了してもよろしいですか？", "-parent", "."});
+      interp, {"tk_messageBox", "-icon", "question", "-type", "yesno", "-default", "yes", "-title",
+               "確認", "-message", "システムを終了してもよろしいですか？", "-parent", "."});
   if (answer.ok() && answer.text == "yes") end_program();
 }
 
@@ -103,13 +112,15 @@ void choose_initial_folder(Tcl_Interp* interp) {
 
 void build_main_window(Tcl_Interp* interp, const std::string& tt,
                        std::function<void()> end_program) {
-  create_handler(interp, "click_exit", [interp, end_program] { confirm_exit(interp, end_program); });
+  create_handler(interp, "click_exit",
+                 [interp, end_program] { confirm_exit(interp, end_program); });
   create_handler(interp, "click_e1", [interp, tt] { emain(interp, tt); });
   create_handler(interp, "click_e2", [interp, tt] { memain(interp, tt); });
   create_handler(interp, "click_e3", [interp, tt] { temain(interp, tt); });
   create_handler(interp, "click_d2", [interp, tt] { mdmain(interp, tt); });
   create_handler(interp, "click_manual", [interp] { open_help_viewer(interp, manual_viewer()); });
-  create_handler(interp, "click_texte", [interp] { open_help_viewer(interp, text_editor_viewer()); });
+  create_handler(interp, "click_texte",
+                 [interp] { open_help_viewer(interp, text_editor_viewer()); });
   create_handler(interp, "click_dirpath", [interp] { choose_initial_folder(interp); });
 
   for (const widget& w : widgets) create_widget(interp, w);

@@ -32,20 +32,32 @@ struct expected_widget {
 
 // In creation order, which is also the stacking order, lowest first.
 const std::vector<expected_widget> table{
-    {".t1", "Label", "※入力可能ファイル", "{} 14", 14, "normal", "white", "gray", 0, 0, "center", 370, 295, ""},
-    {".t2", "Label", "・テキストファイル(.txt)", "{} 14", 14, "normal", "white", "gray", 0, 0, "center", 380, 320, ""},
-    {".t3", "Label", "・CSVファイル(.csv)", "{} 14", 14, "normal", "white", "gray", 0, 0, "center", 380, 342, ""},
-    {".t4", "Label", "・Word文書ファイル(.docx)", "{} 14", 14, "normal", "white", "gray", 0, 0, "center", 380, 364, ""},
+    {".t1", "Label", "※入力可能ファイル", "{} 14", 14, "normal", "white", "gray", 0, 0, "center",
+     370, 295, ""},
+    {".t2", "Label", "・テキストファイル(.txt)", "{} 14", 14, "normal", "white", "gray", 0, 0,
+     "center", 380, 320, ""},
+    {".t3", "Label", "・CSVファイル(.csv)", "{} 14", 14, "normal", "white", "gray", 0, 0, "center",
+     380, 342, ""},
+    {".t4", "Label", "・Word文書ファイル(.docx)", "{} 14", 14, "normal", "white", "gray", 0, 0,
+     "center", 380, 364, ""},
     {".s1", "Label", "暗号化", "{} 18", 18, "normal", "", "#e6e6fa", 23, 14, "nw", 30, 100, ""},
     {".s2", "Label", "復号化", "{} 18", 18, "normal", "", "#ffe4b5", 23, 7, "nw", 360, 100, ""},
-    {".btn1", "Button", "終了", "{} 20", 20, "normal", "black", "#d7eeff", 4, 1, "center", 600, 400, "click_exit"},
-    {".btn2", "Button", "エラー内容を確認\n(1つのファイルを選ぶ)", "{} 17", 17, "normal", "black", "#ffff99", 20, 3, "center", 60, 240, "click_e1"},
-    {".btn3", "Button", "ファイルを選ぶ", "{} 17", 17, "normal", "black", "#ffff99", 20, 3, "center", 60, 140, "click_e2"},
-    {".btn4", "Button", "キーボードから入力", "{} 17", 17, "normal", "black", "#98fb98", 20, 3, "center", 60, 340, "click_e3"},
-    {".btn5", "Button", "ファイルを選ぶ", "{} 17", 17, "normal", "black", "#ffeeff", 20, 3, "center", 390, 160, "click_d2"},
-    {".btn6", "Button", "操作方法", "{} 22", 22, "normal", "black", "#ead9ef", 8, 1, "center", 30, 20, "click_manual"},
-    {".btn7", "Button", "元データファイルの作成", "{} 12 bold", 12, "bold", "black", "#ead9ef", 19, 2, "center", 194, 20, "click_texte"},
-    {".btn8", "Button", "初期表示フォルダーの変更", "{} 13 bold", 13, "bold", "black", "#ead9ef", 23, 2, "center", 420, 20, "click_dirpath"},
+    {".btn1", "Button", "終了", "{} 20", 20, "normal", "black", "#d7eeff", 4, 1, "center", 600, 400,
+     "click_exit"},
+    {".btn2", "Button", "エラー内容を確認\n(1つのファイルを選ぶ)", "{} 17", 17, "normal", "black",
+     "#ffff99", 20, 3, "center", 60, 240, "click_e1"},
+    {".btn3", "Button", "ファイルを選ぶ", "{} 17", 17, "normal", "black", "#ffff99", 20, 3,
+     "center", 60, 140, "click_e2"},
+    {".btn4", "Button", "キーボードから入力", "{} 17", 17, "normal", "black", "#98fb98", 20, 3,
+     "center", 60, 340, "click_e3"},
+    {".btn5", "Button", "ファイルを選ぶ", "{} 17", 17, "normal", "black", "#ffeeff", 20, 3,
+     "center", 390, 160, "click_d2"},
+    {".btn6", "Button", "操作方法", "{} 22", 22, "normal", "black", "#ead9ef", 8, 1, "center", 30,
+     20, "click_manual"},
+    {".btn7", "Button", "元データファイルの作成", "{} 12 bold", 12, "bold", "black", "#ead9ef", 19,
+     2, "center", 194, 20, "click_texte"},
+    {".btn8", "Button", "初期表示フォルダーの変更", "{} 13 bold", 13, "bold", "black", "#ead9ef",
+     23, 2, "center", 420, 20, "click_dirpath"},
 };
 
 std::string get(const std::string& path, const std::string& option) {
@@ -82,7 +94,8 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
     EXPECT_EQ(get(w.path, "-text"), w.text);
     EXPECT_EQ(get(w.path, "-font"), w.font);
     const std::string font = get(w.path, "-font");
-    EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-size"}).text, std::to_string(w.size));
+    EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-size"}).text,
+              std::to_string(w.size));
     EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-weight"}).text, w.weight);
     // The empty family resolves to the Japanese font that the setup installs.
     EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-family"}).text, "IPAGothic");
@@ -107,9 +120,11 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
       EXPECT_EQ(get(w.path, "-command"), w.command);
     }
   }
-  EXPECT_EQ(tcl::list_elements(gui_interp(), tcl::call_obj(gui_interp(), {"winfo", "children", "."})),
-            children);
-  EXPECT_EQ(tcl::call(gui_interp(), {"wm", "protocol", ".", "WM_DELETE_WINDOW"}).text, "click_exit");
+  EXPECT_EQ(
+      tcl::list_elements(gui_interp(), tcl::call_obj(gui_interp(), {"winfo", "children", "."})),
+      children);
+  EXPECT_EQ(tcl::call(gui_interp(), {"wm", "protocol", ".", "WM_DELETE_WINDOW"}).text,
+            "click_exit");
 }
 
 // Where each widget lies at 96 dpi with the installed fonts: its place and
@@ -120,7 +135,8 @@ struct box {
 box box_of(const std::string& path) {
   const int x = number(eval("dict get [place info " + path + "] -x"));
   const int y = number(eval("dict get [place info " + path + "] -y"));
-  return {x, y, x + number(eval("winfo reqwidth " + path)), y + number(eval("winfo reqheight " + path))};
+  return {x, y, x + number(eval("winfo reqwidth " + path)),
+          y + number(eval("winfo reqheight " + path))};
 }
 
 TEST_F(MainWindow, LayoutFitsAtNinetySixDpi) {

@@ -83,8 +83,9 @@ display_change decryption_count_line(std::size_t count) {
 }
 
 display_changes cancelled_panel() {
-  return with_exit({blank_line(), error_heading(), blank_line(), line({}, "中断されました", medium)},
-                   file_flow_exit_width);
+  return with_exit(
+      {blank_line(), error_heading(), blank_line(), line({}, "中断されました", medium)},
+      file_flow_exit_width);
 }
 
 display_changes file_count_panel() {

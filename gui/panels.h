@@ -10,11 +10,11 @@
 namespace tessaly::panels {
 
 // Widget names of the run record's elements, shared by every flow.
-inline constexpr const char* blank1 = "blank1";    // blank line or tall blank line
-inline constexpr const char* blank2 = "blank2";    // single-file encryption's second blank line
-inline constexpr const char* txt1 = "txt1";        // running label
-inline constexpr const char* txt2 = "txt2";        // file-name line or count line
-inline constexpr const char* txt3 = "txt3";        // type line
+inline constexpr const char* blank1 = "blank1";      // blank line or tall blank line
+inline constexpr const char* blank2 = "blank2";      // single-file encryption's second blank line
+inline constexpr const char* txt1 = "txt1";          // running label
+inline constexpr const char* txt2 = "txt2";          // file-name line or count line
+inline constexpr const char* txt3 = "txt3";          // type line
 inline constexpr const char* button_a = "button_a";  // run button of the encryption flows
 inline constexpr const char* button_f = "button_f";  // run button of batch decryption
 
@@ -54,8 +54,8 @@ display_changes cancelled_panel();
 display_changes file_count_panel();
 display_changes not_an_file_panel();
 display_changes unsupported_file_panel();
-display_changes empty_input_panel();   // keyboard flow: no text or no name
-display_changes bad_name_panel();      // keyboard flow: a name no file may have
+display_changes empty_input_panel();  // keyboard flow: no text or no name
+display_changes bad_name_panel();     // keyboard flow: a name no file may have
 display_changes keyboard_write_error_panel();
 display_changes keyboard_limit_panel();
 
@@ -76,9 +76,9 @@ display_changes word_read_error_display();
 // then the result line.
 display_changes run_end(display_changes result);
 display_changes keyboard_success();
-display_change success_line();                 // "正常終了", 15, red
-display_change partial_error_line();           // "一部エラー", 15, red
-display_change skipped_files_line();           // "一部エラー\n(anファイルではありません)"
-display_change undecodable_units_line();       // "一部エラー\n(復号できないデータがあります)"
+display_change success_line();        // "正常終了", 15, red
+display_change partial_error_line();  // "一部エラー", 15, red
+display_change skipped_files_line();  // "一部エラー\n(anファイルではありません)"
+display_change undecodable_units_line();  // "一部エラー\n(復号できないデータがあります)"
 
 }  // namespace tessaly::panels

@@ -54,7 +54,8 @@ TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
     lines.insert(lines.end(), more.begin(), more.end());
     return lines;
   };
-  const std::vector<std::string> success{button_line("終了", 20), label_line("正常終了", 15, "red")};
+  const std::vector<std::string> success{button_line("終了", 20),
+                                         label_line("正常終了", 15, "red")};
   struct {
     const char* what;
     std::string name, bytes;
@@ -64,11 +65,13 @@ TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
   } cases[] = {
       {"exactly 100 characters", "full.txt", repeat("あ", 99) + "\n",
        then(before_run("full", text_type), success), true, false},
-      {"101 characters: the limit panel under the second blank line", "over.txt",
+      {"101 characters: the limit panel under the second blank line",
+       "over.txt",
        repeat("あ", 101),
        {label_line(""), button_line("終了", 20), error_heading_line(),
         label_line("文字数エラー", 15), label_line("文字数は100文字までです。", 15, "red")},
-       false, true},
+       false,
+       true},
       {"an empty text file", "empty.txt", "", then(before_run("empty", text_type), success), true,
        false},
       {"a cp932 file read as cp932", "maru.txt", "\x87\x40",
@@ -139,8 +142,8 @@ TEST(SingleEncryption, AnOutputThatCannotBeWrittenShowsTheWriteErrorPanel) {
   press(w, "button_a");
   finish_runs();
   EXPECT_EQ(shown(w), (std::vector<std::string>{error_heading_line(), label_line(""),
-                                                 label_line("ファイル書き込みError", 15),
-                                                 button_line("終了", 20)}));
+                                                label_line("ファイル書き込みError", 15),
+                                                button_line("終了", 20)}));
   EXPECT_EQ(folder.names().size(), 1u) << "no output at all";
   EXPECT_TRUE(background_errors().empty());
 }

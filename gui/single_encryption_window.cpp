@@ -18,9 +18,9 @@ namespace {
 using single_encryption::run_record;
 
 display_changes error_panel(const char* message) {
-  return panels::run_error_panel({panels::txt1, panels::txt2, panels::txt3, panels::blank1,
-                                  panels::blank2, panels::button_a},
-                                 message);
+  return panels::run_error_panel(
+      {panels::txt1, panels::txt2, panels::txt3, panels::blank1, panels::blank2, panels::button_a},
+      message);
 }
 
 display_changes display_of(run_ending ending) {

@@ -7,13 +7,13 @@
 #include <variant>
 
 #include "app/config_files.h"
-#include "gui/default_icon.h"
-#include "gui/display_scale.h"
-#include "gui/main_window.h"
-#include "gui/tcl_layer.h"
 #include "cipher/key_parameters.h"
 #include "flows/background_run.h"
+#include "gui/default_icon.h"
+#include "gui/display_scale.h"
 #include "gui/flow_entries.h"
+#include "gui/main_window.h"
+#include "gui/tcl_layer.h"
 
 namespace tessaly {
 namespace {

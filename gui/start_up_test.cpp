@@ -96,7 +96,8 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
     const testing::program_end end = testing::run_program(folder.path(), std::chrono::seconds(10));
     ASSERT_TRUE(end.exited) << "the program did not end: " << end.stderr_text;
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(std::count(end.stderr_text.begin(), end.stderr_text.end(), '\n'), 1) << end.stderr_text;
+    EXPECT_EQ(std::count(end.stderr_text.begin(), end.stderr_text.end(), '\n'), 1)
+        << end.stderr_text;
     EXPECT_EQ(end.stderr_text.rfind("tessaly: ", 0), 0u) << end.stderr_text;
     EXPECT_NE(end.stderr_text.find(c.named_file), std::string::npos) << end.stderr_text;
     EXPECT_EQ(testing::read_file(folder / "conf/tt.hed"), c.key_file);
@@ -248,7 +249,8 @@ class desktop_resources {
   static void set(const std::string& text) {
     Display* d = test_display();
     XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
     XSync(d, False);
   }
   std::optional<std::string> before_;
@@ -263,7 +265,8 @@ TEST_F(RunningProgram, TakesTheDesktopsDensityOverTheScreens) {
   testing::install_supplied_conf(folder.path());
   std::string app;
   {
-    desktop_resources resources("Xft.antialias:\t1\nXft.dpi:\t" + std::to_string(desktop_dpi) + "\n");
+    desktop_resources resources("Xft.antialias:\t1\nXft.dpi:\t" + std::to_string(desktop_dpi) +
+                                "\n");
     testing::program program(folder.path());
     app = wait_until_shown();
     ASSERT_FALSE(app.empty());

@@ -52,8 +52,10 @@ void status_window::apply(const display_change& change) {
       break;
     case display_op::exit_button: {
       std::string w = widget_for(change.element);
-      std::vector<tcl::obj> words{"button", w, "-text", change.text, "-background",
-                                  change.background, "-command", tcl::list({"destroy", path_})};
+      std::vector<tcl::obj> words{"button",      w,
+                                  "-text",       change.text,
+                                  "-background", change.background,
+                                  "-command",    tcl::list({"destroy", path_})};
       if (change.width > 0) {
         words.push_back("-width");
         words.push_back(change.width);
@@ -100,7 +102,8 @@ void status_window::add_run_button(const std::string& element, const std::string
 
 void status_window::pack_button(const std::string& w) {
   const int margin = scaled(status_button_margin);
-  tcl::call(interp_, {"pack", w, "-side", "bottom", "-padx", margin, "-pady", margin, "-fill", "x"});
+  tcl::call(interp_,
+            {"pack", w, "-side", "bottom", "-padx", margin, "-pady", margin, "-fill", "x"});
 }
 
 std::shared_ptr<status_window> open_status_window(Tcl_Interp* interp, const std::string& title) {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/tcl_layer.h"
 #include "app/window_geometry.h"
 #include "gui/display_change.h"
+#include "gui/tcl_layer.h"
 #include "gui/ui_post.h"
 
 namespace tessaly {

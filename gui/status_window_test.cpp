@@ -41,8 +41,8 @@ TEST(StatusWindow, LinesStackAtTheTopButtonsAtTheBottomAndHiddenElementsCloseUp)
   auto window = open_status_window(gui_interp(), "暗号化");
   window->apply({panels::tall_blank_line(panels::blank1), panels::encryption_count_line(3)});
   window->add_run_button(panels::button_a, "暗号化実行", [] {});
-  window->apply({panels::hide(panels::button_a), panels::hide(panels::txt2),
-                 panels::running_label()});
+  window->apply(
+      {panels::hide(panels::button_a), panels::hide(panels::txt2), panels::running_label()});
   window->apply(panels::run_end({panels::partial_error_line()}));
   pump();
   const std::string& w = window->path();

@@ -18,11 +18,11 @@ namespace tessaly::tcl {
 class obj {
  public:
   obj() = default;
-  explicit obj(Tcl_Obj* o);        // takes its own reference
-  obj(std::string_view utf8);      // NOLINT: a string word, from standard UTF-8
-  obj(const char* utf8);           // NOLINT
-  obj(const std::string& utf8);    // NOLINT
-  obj(int value);                  // NOLINT
+  explicit obj(Tcl_Obj* o);      // takes its own reference
+  obj(std::string_view utf8);    // NOLINT: a string word, from standard UTF-8
+  obj(const char* utf8);         // NOLINT
+  obj(const std::string& utf8);  // NOLINT
+  obj(int value);                // NOLINT
   obj(const obj& other);
   obj& operator=(const obj& other);
   ~obj();

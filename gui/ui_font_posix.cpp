@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<const char*, 1> fitting_families{"IPAGothic"};
 
 constexpr std::array<const char*, 9> named_default_fonts{
-    "TkDefaultFont", "TkTextFont",         "TkFixedFont", "TkMenuFont",    "TkHeadingFont",
+    "TkDefaultFont", "TkTextFont",         "TkFixedFont", "TkMenuFont",   "TkHeadingFont",
     "TkCaptionFont", "TkSmallCaptionFont", "TkIconFont",  "TkTooltipFont"};
 
 // The few fontconfig functions used here. fontconfig is already loaded by
@@ -34,8 +34,10 @@ struct fontconfig {
   int (*parse_and_load)(void*, const unsigned char*, int) =
       get<int (*)(void*, const unsigned char*, int)>("FcConfigParseAndLoadFromMemory");
   void* (*name_parse)(const unsigned char*) = get<void* (*)(const unsigned char*)>("FcNameParse");
-  void* (*object_set_build)(const char*, ...) = get<void* (*)(const char*, ...)>("FcObjectSetBuild");
-  font_set* (*font_list)(void*, void*, void*) = get<font_set* (*)(void*, void*, void*)>("FcFontList");
+  void* (*object_set_build)(const char*,
+                            ...) = get<void* (*)(const char*, ...)>("FcObjectSetBuild");
+  font_set* (*font_list)(void*, void*,
+                         void*) = get<font_set* (*)(void*, void*, void*)>("FcFontList");
   void (*font_set_destroy)(font_set*) = get<void (*)(font_set*)>("FcFontSetDestroy");
   void (*pattern_destroy)(void*) = get<void (*)(void*)>("FcPatternDestroy");
   void (*object_set_destroy)(void*) = get<void (*)(void*)>("FcObjectSetDestroy");
@@ -71,7 +73,8 @@ struct fontconfig {
         "<match target=\"pattern\"><test name=\"family\" compare=\"eq\"><string></string></test>"
         "<edit name=\"family\" mode=\"assign_replace\" binding=\"strong\"><string>" +
         family + "</string></edit></match></fontconfig>";
-    return parse_and_load(get_config(), reinterpret_cast<const unsigned char*>(rule.c_str()), 0) != 0;
+    return parse_and_load(get_config(), reinterpret_cast<const unsigned char*>(rule.c_str()), 0) !=
+           0;
   }
 };
 

@@ -78,7 +78,8 @@ void when_destroyed(Tcl_Interp* interp, const std::string& path, std::function<v
   if (watched_window* w = watch(interp, path)) w->on_destroy.push_back(std::move(on_destroy));
 }
 
-tcl::obj action_command(Tcl_Interp* interp, const std::string& owner, std::function<void()> action) {
+tcl::obj action_command(Tcl_Interp* interp, const std::string& owner,
+                        std::function<void()> action) {
   ensure_action_command(interp);
   std::uint64_t id = g_next_action++;
   if (watched_window* w = watch(interp, owner)) {

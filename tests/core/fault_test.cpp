@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/word_test_packages.h"
 #include "documents/word_document.h"
+#include "documents/word_test_packages.h"
 #include "flows/file_routines.h"
 #include "tests/core/temp_folder.h"
 
@@ -57,8 +57,9 @@ std::vector<sample> samples() {
   return {
       {"memo.txt", "abc\r\ndef"},
       {"table.csv", "a,b,c,d,e\r\nf,g,h,i,j\r\n"},
-      {"letter.docx", word_test::minimal_package(word_test::main_part_xml(
-                          "<w:p><w:r><w:t>ab</w:t></w:r></w:p><w:p/><w:p><w:r><w:t>cd</w:t></w:r></w:p>"))},
+      {"letter.docx",
+       word_test::minimal_package(word_test::main_part_xml(
+           "<w:p><w:r><w:t>ab</w:t></w:r></w:p><w:p/><w:p><w:r><w:t>cd</w:t></w:r></w:p>"))},
   };
 }
 

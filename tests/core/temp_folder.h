@@ -33,7 +33,8 @@ class temp_folder {
   // Writes `bytes` to the file `name` in this folder and gives its path.
   std::string write(std::string_view name, std::string_view bytes) const {
     std::string at = file(name);
-    std::ofstream(at, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(at, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return at;
   }
 

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <mutex>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
-#include "gui/tcl_layer.h"
 #include "flows/background_run.h"
 #include "gui/flow_entries.h"
+#include "gui/tcl_layer.h"
 #include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {
@@ -81,7 +81,6 @@ void watch_topmost_requests() {
             uplevel 1 [list ::tessaly_tk_wm {*}$args]
           })");
 }
-
 
 void choose(const std::vector<std::string>& paths) {
   watch_topmost_requests();
@@ -174,7 +173,8 @@ std::vector<std::string> shown(const std::string& window) {
     std::string font = get({w, "cget", "-font"});
     std::string size =
         font == default_option("label", "-font") ? "-" : get({"font", "actual", font, "-size"});
-    std::string fg = or_dash(get({w, "cget", "-foreground"}), default_option("label", "-foreground"));
+    std::string fg =
+        or_dash(get({w, "cget", "-foreground"}), default_option("label", "-foreground"));
     out.push_back(side + " | " + text + " | " + size + " | " + fg + " | " + bg);
   }
   return out;
@@ -195,7 +195,8 @@ std::string error_heading_line() { return label_line("Error", 20, "red", "yellow
 
 int topmost_requests(const std::string& window) {
   watch_topmost_requests();
-  tcl::result r = tcl::call(gui_interp(), {"dict", "get", tcl::obj(eval("set ::topmost_requests")), window});
+  tcl::result r =
+      tcl::call(gui_interp(), {"dict", "get", tcl::obj(eval("set ::topmost_requests")), window});
   return r.ok() ? std::stoi(r.text) : 0;
 }
 

@@ -51,8 +51,9 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 void reset_gui() {
   pump();
   eval("foreach w [winfo children .] { destroy $w }");
-  eval("foreach p {tk_getOpenFile tk_chooseDirectory tk_messageBox} {"
-       " if {[info procs ::$p] ne {}} { rename ::$p {} } }");
+  eval(
+      "foreach p {tk_getOpenFile tk_chooseDirectory tk_messageBox} {"
+      " if {[info procs ::$p] ne {}} { rename ::$p {} } }");
   pump();
   g_background_errors.clear();
 }

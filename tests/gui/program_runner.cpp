@@ -1,7 +1,5 @@
 #include "tests/gui/program_runner.h"
 
-#include "tests/gui/gui_harness.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {
 
@@ -53,8 +53,8 @@ void install_supplied_conf(const std::string& folder) {
   const std::filesystem::path conf = std::filesystem::path(folder) / "conf";
   std::filesystem::create_directories(conf);
   for (const char* name : {"favicon.ico", "sreadme.txt", "stexteditor.txt"}) {
-    std::filesystem::copy_file(std::filesystem::path(TESSALY_SOURCE_DIR) / "conf" / name, conf / name,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(TESSALY_SOURCE_DIR) / "conf" / name,
+                               conf / name, std::filesystem::copy_options::overwrite_existing);
   }
 }
 

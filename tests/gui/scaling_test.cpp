@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "gui/help_viewer.h"
-#include "gui/main_window.h"
-#include "gui/start_up.h"
 #include "app/window_geometry.h"
 #include "gui/flow_entries.h"
+#include "gui/help_viewer.h"
+#include "gui/main_window.h"
 #include "gui/panels.h"
+#include "gui/start_up.h"
 #include "gui/status_window.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
@@ -78,11 +78,13 @@ struct designed {
   bool natural() const { return std::string(path).rfind(".t", 0) == 0; }
 };
 const std::vector<designed> main_window_at_96{
-    {".t1", {370, 295, 545, 319}},  {".t2", {380, 320, 609, 344}},  {".t3", {380, 342, 560, 366}},
-    {".t4", {380, 364, 616, 388}},  {".s1", {30, 100, 310, 454}},   {".s2", {360, 100, 640, 279}},
-    {".btn1", {600, 400, 680, 442}}, {".btn2", {60, 240, 308, 323}}, {".btn3", {60, 140, 308, 223}},
-    {".btn4", {60, 340, 308, 423}}, {".btn5", {390, 160, 638, 243}}, {".btn6", {30, 20, 178, 64}},
-    {".btn7", {194, 20, 393, 68}},  {".btn8", {420, 20, 678, 72}},
+    {".t1", {370, 295, 545, 319}},   {".t2", {380, 320, 609, 344}},
+    {".t3", {380, 342, 560, 366}},   {".t4", {380, 364, 616, 388}},
+    {".s1", {30, 100, 310, 454}},    {".s2", {360, 100, 640, 279}},
+    {".btn1", {600, 400, 680, 442}}, {".btn2", {60, 240, 308, 323}},
+    {".btn3", {60, 140, 308, 223}},  {".btn4", {60, 340, 308, 423}},
+    {".btn5", {390, 160, 638, 243}}, {".btn6", {30, 20, 178, 64}},
+    {".btn7", {194, 20, 393, 68}},   {".btn8", {420, 20, 678, 72}},
 };
 
 TEST(Scaling, FactorIsTheDisplaysDensityOverNinetySix) {
@@ -164,7 +166,8 @@ void expect_fits(const char* name, const std::string& title, const display_chang
   EXPECT_EQ(number_of("winfo width " + w), size.width);
   EXPECT_EQ(number_of("winfo height " + w), size.height);
   const box whole{0, 0, size.width, size.height};
-  for (const std::string& element : tcl::list_elements(gui_interp(), tcl::obj(eval("pack slaves " + w)))) {
+  for (const std::string& element :
+       tcl::list_elements(gui_interp(), tcl::obj(eval("pack slaves " + w)))) {
     SCOPED_TRACE(element);
     EXPECT_EQ(eval("winfo ismapped " + element), "1") << "the packer had no room left for it";
     EXPECT_TRUE(inside(laid_out_box(element), whole));
@@ -203,9 +206,10 @@ TEST(Scaling, KeyboardAndHelpWindowsScale) {
   const std::string w = eval("lindex [lsearch -all -inline [winfo children .] .keyboard*] end");
   ASSERT_FALSE(w.empty());
   eval("update");
-  EXPECT_EQ(eval("wm geometry " + w), geometry_text(scaled(window_size{850, 500}),
-                                                    scaled(window_position{220, 220})));
-  EXPECT_EQ(eval("wm minsize " + w), std::to_string(scaled(500)) + " " + std::to_string(scaled(200)));
+  EXPECT_EQ(eval("wm geometry " + w),
+            geometry_text(scaled(window_size{850, 500}), scaled(window_position{220, 220})));
+  EXPECT_EQ(eval("wm minsize " + w),
+            std::to_string(scaled(500)) + " " + std::to_string(scaled(200)));
   EXPECT_EQ(eval(w + ".frame1 cget -padding"), std::to_string(scaled(10)));
   const box guide1 = laid_out_box(w + ".guide1"), guide2 = laid_out_box(w + ".guide2");
   EXPECT_EQ(guide1.left, scaled(10));
@@ -224,7 +228,8 @@ TEST(Scaling, KeyboardAndHelpWindowsScale) {
     const std::optional<std::string> window = open_help_viewer(gui_interp(), viewer);
     ASSERT_TRUE(window);
     eval("update");
-    EXPECT_EQ(eval("wm geometry " + *window), geometry_text(scaled(viewer.size), scaled(viewer.at)));
+    EXPECT_EQ(eval("wm geometry " + *window),
+              geometry_text(scaled(viewer.size), scaled(viewer.at)));
   }
   EXPECT_TRUE(background_errors().empty());
 }
