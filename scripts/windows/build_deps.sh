@@ -250,9 +250,18 @@ build_libzip() {
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 }
 
+# The -l flags of a library spec from tclConfig.sh/tkConfig.sh (their
+# *_LIB_FLAG is empty in Windows builds).
+lib_flags() {
+  local t
+  for t in $1; do
+    [[ $t != -l* ]] || printf '%s ' "$t"
+  done
+}
+
 # Debian's Tcl/Tk Windows builds install no .pc files; these are made from
-# the installed tclConfig.sh/tkConfig.sh. ${pcfiledir} keeps them valid when
-# the prefix moves.
+# the installed tclConfig.sh/tkConfig.sh, relative to their own folder as
+# libxml2's is.
 write_pc_files() {
   local pc=$prefix/lib/pkgconfig
   (
@@ -266,7 +275,7 @@ includedir=\${prefix}/include
 Name: Tcl
 Description: Tool Command Language (Windows, threads)
 Version: $TCL_VERSION$TCL_PATCH_LEVEL
-Libs: -L\${libdir} $TCL_LIB_FLAG
+Libs: -L\${libdir} $(lib_flags "$TCL_LIB_SPEC")
 Cflags: -I\${includedir}
 EOF
   )
@@ -282,7 +291,7 @@ Name: Tk
 Description: Tk toolkit (Windows)
 Version: $TK_VERSION$TK_PATCH_LEVEL
 Requires: tcl8.6
-Libs: -L\${libdir} $TK_LIB_FLAG
+Libs: -L\${libdir} $(lib_flags "$TK_LIB_SPEC")
 Cflags: -I\${includedir}
 EOF
   )
