@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Proves the cross-built dependencies work: builds them if needed, cross-builds
+# Proves the cross-built dependencies work: builds them if needed (or takes
+# the prefix in TESSALY_WINDOWS_PREFIX), cross-builds
 # smoke/ with the toolchain file, lays it out as a Windows program would ship
 # (bin/ with the .exe and its DLLs, lib/ with Tcl/Tk's script libraries) and
 # runs tclsh and the program under Wine and Xvfb with code page 932, in a
@@ -8,7 +9,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 host=x86_64-w64-mingw32
-prefix=$(bash "$here/build_deps.sh" | tail -n1)
+# A given prefix is used as it is; otherwise build_deps.sh makes or finds it.
+prefix=${TESSALY_WINDOWS_PREFIX:-$(bash "$here/build_deps.sh" | tail -n1)}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaly-smoke.XXXXXX")
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
@@ -16,10 +18,6 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and Wine would ask for them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine started in this locale reports code page 932, as a Japanese Windows.
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-# Wine hands the environment on: Tcl and Tk must find their libraries alone.
-unset TCL_LIBRARY TK_LIBRARY
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
   rm -rf "$work"
@@ -58,9 +56,19 @@ for dll in $dlls; do cp "$prefix/bin/$dll" "$app/bin/"; done
 cp -r "$prefix/lib/tcl8.6" "$prefix/lib/tcl8" "$prefix/lib/tk8.6" "$app/lib/"
 
 cd "$work"
-started=$(date +%s)
-"$wine" wineboot -i >/dev/null 2>&1
-echo "smoke: Wine prefix made in $(($(date +%s) - started))s"
+# Wine started in this locale reports code page 932, as a Japanese Windows.
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# Wine hands the environment on: Tcl and Tk must find their libraries alone.
+unset TCL_LIBRARY TK_LIBRARY
 echo 'puts "tclsh [info patchlevel], encoding [encoding system], [file tail [info library]]"' >one.tcl
-"$wine" "$app/bin/"tclsh*.exe one.tcl
-xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$app/bin/smoke.exe"
+# One display for the whole Wine session: a desktop that Wine starts without
+# one (as wineboot would outside xvfb-run) never shows a window.
+export wine app
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -e
+  started=$(date +%s)
+  "$wine" wineboot -i >/dev/null 2>&1
+  echo "smoke: Wine prefix made in $(($(date +%s) - started))s"
+  "$wine" "$app/bin/"tclsh*.exe one.tcl
+  "$wine" "$app/bin/smoke.exe"
+'

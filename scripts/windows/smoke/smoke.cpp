@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -112,18 +113,30 @@ bool tk_window_and_wake(const char* argv0) {
   for (Tcl_Obj* o : label) Tcl_IncrRefCount(o);
   int rc = Tcl_EvalObjv(interp, 4, label, TCL_EVAL_GLOBAL);
   for (Tcl_Obj* o : label) Tcl_DecrRefCount(o);
-  if (rc != TCL_OK || Tcl_Eval(interp, "pack .l; update; .l cget -text") != TCL_OK ||
+  // Wine maps the window asynchronously: wait up to five seconds for it.
+  if (rc != TCL_OK || Tcl_Eval(interp, "pack .l; .l cget -text") != TCL_OK ||
       kJapanese != Tcl_GetStringResult(interp) ||
-      Tcl_Eval(interp, "winfo ismapped .l") != TCL_OK ||
+      Tcl_Eval(interp,
+               "for {set i 0} {$i < 100 && ![winfo ismapped .l]} {incr i} {"
+               " update; after 50 }; winfo ismapped .l") != TCL_OK ||
       std::strcmp(Tcl_GetStringResult(interp), "1") != 0) {
     std::printf("tk label: %s\n", Tcl_GetStringResult(interp));
     return false;
+  }
+  // TESSALY_SMOKE_HOLD_MS keeps the window up, for a screenshot.
+  if (const char* hold = std::getenv("TESSALY_SMOKE_HOLD_MS")) {
+    Tcl_Obj* wait[] = {Tcl_NewStringObj("after", -1), Tcl_NewStringObj(hold, -1),
+                       Tcl_NewStringObj("set ::held 1", -1)};
+    for (Tcl_Obj* o : wait) Tcl_IncrRefCount(o);
+    Tcl_EvalObjv(interp, 3, wait, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj* o : wait) Tcl_DecrRefCount(o);
+    Tcl_Eval(interp, "vwait ::held");
   }
 
   const Tcl_ThreadId ui_thread = Tcl_GetCurrentThread();
   std::thread worker([ui_thread] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    auto* wake = static_cast<WakeEvent*>(Tcl_Alloc(sizeof(WakeEvent)));
+    auto* wake = reinterpret_cast<WakeEvent*>(Tcl_Alloc(sizeof(WakeEvent)));
     wake->header.proc = on_wake;
     wake->expected_thread = ui_thread;
     Tcl_ThreadQueueEvent(ui_thread, &wake->header, TCL_QUEUE_TAIL);
