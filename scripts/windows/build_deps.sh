@@ -79,12 +79,14 @@ write_apt_sources() {
   done
 }
 
+# An entry without source packages (a third-party archive) makes the update
+# fail; that matters only if a package below is then missing.
 if [[ ${TESSALY_WINDOWS_APT_UPDATE:-0} == 1 ]] ||
-  ! compgen -G "$apt_dir/lists/*_Sources" >/dev/null; then
+  ! compgen -G "$apt_dir/lists/*_Sources*" >/dev/null; then
   say "fetching the source package indexes"
   write_apt_sources
   apt-get "${apt_opts[@]}" update >"$cache/apt-update.log" 2>&1 ||
-    { cat "$cache/apt-update.log" >&2; exit 1; }
+    say "apt-get update reported errors (see $cache/apt-update.log)"
 fi
 
 # "<package> <version> <dsc file> <dsc sha256>" of the source apt would fetch.
@@ -99,7 +101,11 @@ declare -A version
 source_lines=""
 for p in "${packages[@]}"; do
   line=$(source_line "$p")
-  [[ -n $line ]] || { echo "build_deps: no source package $p" >&2; exit 1; }
+  if [[ -z $line ]]; then
+    echo "build_deps: no source package $p; apt's update said:" >&2
+    cat "$cache/apt-update.log" >&2 2>/dev/null || true
+    exit 1
+  fi
   read -r _ v _ _ <<<"$line"
   version[$p]=$v
   source_lines+="$line"$'\n'
@@ -166,6 +172,7 @@ cross_cxx="${cc_launcher[*]} $host-g++-posix"
 cmake_cross() {
   local src=$1 build=$2
   shift 2
+  rm -rf "$build"
   cmake -S "$src" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
     -DTESSALY_WINDOWS_PREFIX="$prefix" \
@@ -194,6 +201,7 @@ debian_zlib_dir() {
 build_tcl() {
   local src=$1 build=$root/build/tcl zdir
   zdir=$(debian_zlib_dir)
+  rm -rf "$build"
   mkdir -p "$build"
   cd "$build"
   "$src/win/configure" --host=$host --prefix="$prefix" \
@@ -206,6 +214,7 @@ build_tcl() {
 
 build_tk() {
   local src=$1 build=$root/build/tk
+  rm -rf "$build"
   mkdir -p "$build"
   cd "$build"
   "$src/win/configure" --host=$host --prefix="$prefix" \
@@ -218,6 +227,7 @@ build_tk() {
 build_icu() {
   local src=$1/source native=$root/build/icu-native build=$root/build/icu
   # The cross build runs the native build's tools to package the data.
+  rm -rf "$native" "$build"
   mkdir -p "$native" "$build"
   cd "$native"
   "$src/configure" --disable-tests --disable-samples --disable-extras \
@@ -250,53 +260,52 @@ build_libzip() {
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 }
 
-# The -l flags of a library spec from tclConfig.sh/tkConfig.sh (their
-# *_LIB_FLAG is empty in Windows builds).
-lib_flags() {
-  local t
-  for t in $1; do
-    [[ $t != -l* ]] || printf '%s ' "$t"
-  done
-}
-
-# Debian's Tcl/Tk Windows builds install no .pc files; these are made from
-# the installed tclConfig.sh/tkConfig.sh, relative to their own folder as
-# libxml2's is.
-write_pc_files() {
-  local pc=$prefix/lib/pkgconfig
-  (
-    # shellcheck disable=SC1091
-    . "$prefix/lib/tclConfig.sh"
-    cat >"$pc/tcl8.6.pc" <<EOF
+# Writes a .pc file for a library of the prefix, with paths relative to the
+# file's own folder as libxml2's are.
+# Arguments: file name, Name, Description, Version, Requires, -l flags.
+write_pc() {
+  cat >"$prefix/lib/pkgconfig/$1" <<EOF
 prefix=\${pcfiledir}/../..
 libdir=\${prefix}/lib
 includedir=\${prefix}/include
 
-Name: Tcl
-Description: Tool Command Language (Windows, threads)
-Version: $TCL_VERSION$TCL_PATCH_LEVEL
-Libs: -L\${libdir} $(lib_flags "$TCL_LIB_SPEC")
+Name: $2
+Description: $3
+Version: $4
+Requires: $5
+Libs: -L\${libdir} $6
 Cflags: -I\${includedir}
 EOF
+}
+
+# The -l flags of a library spec from tclConfig.sh/tkConfig.sh (their
+# *_LIB_FLAG is empty in Windows builds).
+lib_flags() {
+  local t flags=()
+  for t in $1; do
+    [[ $t != -l* ]] || flags+=("$t")
+  done
+  echo "${flags[*]}"
+}
+
+# Debian's Tcl/Tk Windows builds install no .pc files; these are made from
+# the installed tclConfig.sh and tkConfig.sh.
+write_pc_files() {
+  (
+    # shellcheck disable=SC1091
+    . "$prefix/lib/tclConfig.sh"
+    write_pc tcl8.6.pc Tcl "Tool Command Language (Windows, threads)" \
+      "$TCL_VERSION$TCL_PATCH_LEVEL" "" "$(lib_flags "$TCL_LIB_SPEC")"
   )
   (
     # shellcheck disable=SC1091
     . "$prefix/lib/tkConfig.sh"
-    cat >"$pc/tk8.6.pc" <<EOF
-prefix=\${pcfiledir}/../..
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: Tk
-Description: Tk toolkit (Windows)
-Version: $TK_VERSION$TK_PATCH_LEVEL
-Requires: tcl8.6
-Libs: -L\${libdir} $(lib_flags "$TK_LIB_SPEC")
-Cflags: -I\${includedir}
-EOF
+    write_pc tk8.6.pc Tk "Tk toolkit (Windows)" \
+      "$TK_VERSION$TK_PATCH_LEVEL" tcl8.6 "$(lib_flags "$TK_LIB_SPEC")"
   )
   # libzip.pc requires zlib: Debian's mingw zlib, in its own sysroot.
-  sed "s|^prefix=.*|prefix=$sysroot|" "$sysroot/lib/pkgconfig/zlib.pc" >"$pc/zlib.pc"
+  sed "s|^prefix=.*|prefix=$sysroot|" "$sysroot/lib/pkgconfig/zlib.pc" \
+    >"$prefix/lib/pkgconfig/zlib.pc"
 }
 
 # The runtime DLLs every program built with this toolchain needs beside it.
