@@ -49,7 +49,7 @@ app=$work/app
 mkdir -p "$app/bin" "$app/lib"
 cp "$work/build/smoke.exe" "$prefix"/bin/tclsh*.exe "$app/bin/"
 dlls=$(needed_dlls "$app"/bin/*.exe | sort)
-echo "smoke: DLLs beside the programs:" $dlls
+echo "smoke: DLLs beside the programs: ${dlls//$'\n'/ }"
 for dll in $dlls; do cp "$prefix/bin/$dll" "$app/bin/"; done
 # Tcl looks for its library in ../lib/tcl8.6 seen from its DLL, Tk for its
 # own beside it; tcl8/ holds the modules (msgcat) that Tk's dialogs load.
@@ -64,6 +64,7 @@ echo 'puts "tclsh [info patchlevel], encoding [encoding system], [file tail [inf
 # One display for the whole Wine session: a desktop that Wine starts without
 # one (as wineboot would outside xvfb-run) never shows a window.
 export wine app
+# shellcheck disable=SC2016 # expanded by the inner shell
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -e
   started=$(date +%s)
