@@ -278,7 +278,7 @@ Cflags: -I\${includedir}
 EOF
 }
 
-# The -l flags of a library spec from tclConfig.sh/tkConfig.sh (their
+# The -l flags in the library settings of tclConfig.sh/tkConfig.sh (their
 # *_LIB_FLAG is empty in Windows builds).
 lib_flags() {
   local t flags=()

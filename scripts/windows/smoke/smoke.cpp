@@ -3,15 +3,14 @@
 // libxml2 parses a Shift_JIS document (decoded through ICU), Tk shows a
 // Japanese label and a worker thread wakes the UI thread through Tcl's event
 // queue. Prints one line per check and "OK" when all passed.
-#include <tcl.h>
-#include <tk.h>
-#include <windows.h>
-#include <zip.h>
-
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <tcl.h>
+#include <tk.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucol.h>
+#include <windows.h>
+#include <zip.h>
 
 #include <atomic>
 #include <cstdio>
@@ -56,8 +55,7 @@ bool zip_round_trip(const std::filesystem::path& folder) {
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (archive == nullptr) return false;
   zip_source_t* source = zip_source_buffer(archive, kJapanese.data(), kJapanese.size(), 0);
-  if (zip_file_add(archive, "text.txt", source, ZIP_FL_ENC_UTF_8) < 0 ||
-      zip_close(archive) != 0)
+  if (zip_file_add(archive, "text.txt", source, ZIP_FL_ENC_UTF_8) < 0 || zip_close(archive) != 0)
     return false;
   archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (archive == nullptr) return false;
@@ -72,8 +70,8 @@ bool zip_round_trip(const std::filesystem::path& folder) {
 bool xml_parse() {
   const std::string document =
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a><b>" + kJapaneseCp932 + "</b></a>";
-  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()),
-                                "smoke.xml", nullptr, XML_PARSE_NONET);
+  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "smoke.xml",
+                                nullptr, XML_PARSE_NONET);
   if (doc == nullptr) return false;
   xmlNodePtr b = xmlDocGetRootElement(doc)->children;
   xmlChar* text = xmlNodeGetContent(b);
@@ -103,8 +101,8 @@ bool tk_window_and_wake(const char* argv0) {
     std::printf("tcl/tk init: %s\n", Tcl_GetStringResult(interp));
     return false;
   }
-  std::printf("tcl encoding system: %s, tk %s, tk_library %s\n",
-              Tcl_GetEncodingName(nullptr), Tcl_GetVar(interp, "tk_patchLevel", TCL_GLOBAL_ONLY),
+  std::printf("tcl encoding system: %s, tk %s, tk_library %s\n", Tcl_GetEncodingName(nullptr),
+              Tcl_GetVar(interp, "tk_patchLevel", TCL_GLOBAL_ONLY),
               Tcl_GetVar(interp, "tk_library", TCL_GLOBAL_ONLY));
   // The label text goes in as its own Tcl object, never spliced into a script.
   Tcl_Obj* label[] = {Tcl_NewStringObj("label", -1), Tcl_NewStringObj(".l", -1),
