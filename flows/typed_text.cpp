@@ -16,8 +16,10 @@ name_check check_typed_name(const std::string& name) {
   return name_check::usable;
 }
 
-typed_text_result encrypt_typed_text(const std::string& folder, const std::string& name,
-                                     const std::string& text, const key_parameters& key) {
+namespace {
+
+typed_text_result write_typed_text(const std::string& folder, const std::string& name,
+                                   const std::string& text, const key_parameters& key) {
   const name_check check = check_typed_name(name);
   if (text == "\n" || check == name_check::empty) return {typed_text_outcome::empty_input, {}, {}};
   if (check != name_check::usable) return {typed_text_outcome::bad_name, {}, {}};
@@ -36,6 +38,19 @@ typed_text_result encrypt_typed_text(const std::string& folder, const std::strin
   const published_output an_file = write_text_file(an, ge_file.timestamp, encoded.digits, {});
   if (!an_file.published) return {typed_text_outcome::write_failed, ge_file.path, {}};
   return {typed_text_outcome::written, ge_file.path, an_file.path};
+}
+
+}  // namespace
+
+typed_text_result encrypt_typed_text(const std::string& folder, const std::string& name,
+                                     const std::string& text, const key_parameters& key) noexcept {
+  try {
+    return write_typed_text(folder, name, text, key);
+  } catch (...) {
+    // Memory ran out: what was staged is removed while the exception
+    // unwinds, and the user is told that the files could not be written.
+    return {typed_text_outcome::write_failed, {}, {}};
+  }
 }
 
 }  // namespace tessaly

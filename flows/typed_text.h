@@ -35,7 +35,8 @@ struct typed_text_result {
 // file: a taken name moves both to a later free second. Both get the
 // umask's permission bits. `text` keeps the line feed that the text area
 // adds after the typed text: it is written, counted and encoded with it.
+// Throws nothing: memory running out is write_failed.
 typed_text_result encrypt_typed_text(const std::string& folder, const std::string& name,
-                                     const std::string& text, const key_parameters& key);
+                                     const std::string& text, const key_parameters& key) noexcept;
 
 }  // namespace tessaly
