@@ -8,6 +8,7 @@
 
 #include "documents/file_io.h"
 #include "documents/local_clock.h"
+#include "documents/paths.h"
 #include "documents/text_encodings.h"
 #include "documents/text_file.h"
 
@@ -62,12 +63,6 @@ std::string first_line(const std::string& text) {
   const std::size_t end = text.find_first_of("\r\n");
   if (end == std::string::npos) return text;
   return text.substr(0, end) + '\n';
-}
-
-std::string working_directory() {
-  std::error_code error;
-  const std::filesystem::path cwd = std::filesystem::current_path(error);
-  return error ? std::string() : cwd.string();
 }
 
 std::variant<std::string, key_file_failure> key_from_bytes(const std::string& bytes) {

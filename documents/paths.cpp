@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "documents/local_clock.h"
 
@@ -35,6 +37,12 @@ const URegularExpression* an_file_pattern() {
 }  // namespace
 
 std::string run_timestamp() { return local_time_text("%Y-%m-%d_%H-%M-%S"); }
+
+std::string working_directory() {
+  std::error_code error;
+  const std::filesystem::path cwd = std::filesystem::current_path(error);
+  return error ? std::string() : cwd.string();
+}
 
 std::optional<std::string> next_second(std::string_view timestamp) {
   // Fields of "YYYY-MM-DD_hh-mm-ss": offset and width of each.

@@ -1,5 +1,6 @@
 // Input path parts, output names, the source stem of an encrypted file and
-// the document kind. Pure functions (run_timestamp reads the clock); any thread.
+// the document kind. Pure functions (run_timestamp reads the clock, working_directory
+// the process); any thread.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,9 @@ namespace tessaly {
 
 // Local time as "%Y-%m-%d_%H-%M-%S".
 std::string run_timestamp();
+
+// The absolute path of the working directory; "" when it cannot be found.
+std::string working_directory();
 
 // The run timestamp one second after `timestamp`, counted on the calendar
 // (2024-02-28_23-59-59 gives 2024-02-29_00-00-00); nothing when `timestamp`

@@ -44,8 +44,7 @@ bool _18d(run_record& run, run_report& report, const std::string& path) noexcept
 
 }  // namespace
 
-bool names_an_file(const std::string& path) {
-  const path_parts parts = split_input_path(path);
+bool names_an_file(const path_parts& parts) {
   return source_stem(parts.stem).has_value() && kind_of_suffix(parts.suffix) != document_kind::none;
 }
 

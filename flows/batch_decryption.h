@@ -4,8 +4,7 @@
 // whose output cannot be written, stops the run.
 #pragma once
 
-#include <string>
-
+#include "documents/paths.h"
 #include "flows/flow_run.h"
 #include "flows/run_report.h"
 
@@ -20,9 +19,10 @@ struct run_record : flow_run {
   bool undecodable = false;
 };
 
-// Whether `path` names an an file: a source stem in its stem and a suffix
-// of one of the three kinds. The one-file window tells this before a run.
-bool names_an_file(const std::string& path);
+// Whether a path of these parts names an an file: a source stem in its stem
+// and a suffix of one of the three kinds. The one-file window tells this
+// before a run.
+bool names_an_file(const path_parts& parts);
 
 // The worker's body: each file in the chooser's order with its own run
 // timestamp. Ends with success, some_files_skipped (ppp is 1),

@@ -56,8 +56,8 @@ void mdmain(Tcl_Interp* interp, const std::string& tt) {
   auto window = open_status_window(interp, panels::decryption_title);
   bool refused = refuse_batch_selection(*window, run->file.size());
   if (!refused && run->file.size() == 1) {
-    if (batch_decryption::names_an_file(run->file.front())) {
-      const path_parts parts = split_input_path(run->file.front());
+    const path_parts parts = split_input_path(run->file.front());
+    if (batch_decryption::names_an_file(parts)) {
       window->apply({panels::blank_line(panels::blank1), panels::file_name_line(parts.stem),
                      panels::type_line(parts.suffix)});
     } else {

@@ -3,10 +3,9 @@
 // form into the working directory. Everything runs on the UI thread.
 #include "gui/keyboard_flow.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "documents/paths.h"
 #include "flows/typed_text.h"
 #include "gui/display_scale.h"
 #include "gui/flow_entries.h"
@@ -25,12 +24,6 @@ struct keyboard_run {
   std::string filename;  // its name entry
   std::string txt;       // its text area
 };
-
-std::string working_directory() {
-  std::error_code error;
-  std::filesystem::path cwd = std::filesystem::current_path(error);
-  return error ? std::string() : cwd.string();
-}
 
 // What the status window shows for the outcome of the typed text.
 display_changes typed_text_display(const typed_text_result& result) {
