@@ -10,6 +10,7 @@
 
 #include "app/config_files.h"
 #include "cipher/key_parameters.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/key_location.h"
 #include "documents/temporary_files.h"
@@ -81,7 +82,8 @@ std::optional<command> command_named(std::string_view name) {
 }
 
 // Fills `call` from the arguments; a message for stderr when they are wrong.
-std::optional<std::string> parse(int argc, char** argv, invocation& call) {
+std::optional<std::string> parse(const std::vector<std::string>& argv, invocation& call) {
+  const int argc = static_cast<int>(argv.size());
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -90,7 +92,7 @@ std::optional<std::string> parse(int argc, char** argv, invocation& call) {
     } else if (!options_done && (arg == "--help" || arg == "-h")) {
       call.help = true;
     } else if (!options_done && arg == "--key-file") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--key-file needs a PATH";
+      if (i + 1 >= argc || argv[i + 1].empty()) return "--key-file needs a PATH";
       call.key_file = argv[++i];
     } else if (!options_done && arg.starts_with("--key-file=")) {
       call.key_file = std::string(arg.substr(11));
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
   tessaly::remove_temporary_files_on_signals();
   std::ios::sync_with_stdio(false);
   invocation call;
-  if (std::optional<std::string> wrong = parse(argc, argv, call)) {
+  if (std::optional<std::string> wrong = parse(tessaly::command_line_arguments(argc, argv), call)) {
     std::cerr << "tessaly-cli: " << *wrong << "\nTry 'tessaly-cli --help'.\n";
     return tessaly::exit_usage;
   }

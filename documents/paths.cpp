@@ -89,10 +89,16 @@ std::optional<std::string> next_second(std::string_view timestamp) {
   return std::string(text);
 }
 
+#ifdef _WIN32
+constexpr const char* separators = "/\\";
+#else
+constexpr const char* separators = "/";
+#endif
+
 path_parts split_input_path(std::string_view path) {
   path_parts parts;
   std::string_view name = path;
-  if (auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
+  if (auto slash = path.find_last_of(separators); slash != std::string_view::npos) {
     parts.folder = std::string(path.substr(0, slash == 0 ? 1 : slash));
     name = path.substr(slash + 1);
   }
@@ -108,7 +114,8 @@ path_parts split_input_path(std::string_view path) {
 std::string output_name(std::string_view folder, std::string_view prefix, std::string_view stem,
                         std::string_view timestamp, std::string_view suffix) {
   std::string path(folder);
-  if (!path.empty() && path.back() != '/') path += '/';
+  if (!path.empty() && std::string_view(separators).find(path.back()) == std::string_view::npos)
+    path += '/';
   path.append(prefix).append(stem).append("_").append(timestamp).append(suffix);
   return path;
 }

@@ -1,0 +1,9 @@
+#include "cli/arguments.h"
+
+namespace tessaly {
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,55 @@
+// The system code page on Windows: the ANSI code page (cp932 on a Japanese
+// system), converted strictly with the Win32 functions: a character that the
+// code page cannot hold, or bytes it does not define, give nothing.
+#include <windows.h>
+
+#include <string>
+
+#include "documents/text_encodings.h"
+
+namespace tessaly {
+namespace {
+
+std::optional<std::wstring> wide_from(UINT code_page, std::string_view bytes) {
+  if (bytes.empty()) return std::wstring();
+  const int size = static_cast<int>(bytes.size());
+  const int length =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::optional<std::string> bytes_from(UINT code_page, const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  // UTF-8 takes neither flag nor default character; it refuses lone surrogates.
+  const bool utf8 = code_page == CP_UTF8;
+  BOOL used_default = FALSE;
+  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  const int length = WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr,
+                                         utf8 ? nullptr : &used_default);
+  if (length <= 0 || used_default) return std::nullopt;
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(code_page, flags, wide.data(), size, out.data(), length, nullptr,
+                      utf8 ? nullptr : &used_default);
+  if (used_default) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> encode_system_code_page(std::string_view text) {
+  std::optional<std::wstring> wide = wide_from(CP_UTF8, text);
+  if (!wide) return std::nullopt;
+  return bytes_from(GetACP(), *wide);
+}
+
+std::optional<std::string> decode_system_code_page(std::string_view bytes) {
+  std::optional<std::wstring> wide = wide_from(GetACP(), bytes);
+  if (!wide) return std::nullopt;
+  return bytes_from(CP_UTF8, *wide);
+}
+
+}  // namespace tessaly
