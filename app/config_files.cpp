@@ -8,6 +8,7 @@
 
 #include "documents/file_io.h"
 #include "documents/local_clock.h"
+#include "documents/native_paths.h"
 #include "documents/paths.h"
 #include "documents/text_encodings.h"
 #include "documents/text_file.h"
@@ -39,7 +40,7 @@ raw_read read_bytes(const std::string& path, std::string& bytes) {
 // it is free. On failure nothing is left behind.
 enum class new_file_outcome { created, already_exists, failed };
 new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
-  staged_file file(std::filesystem::path(path).parent_path().string());
+  staged_file file(utf8_text(native_path(path).parent_path()));
   file.keep_private();
   if (!file.ready() || !file.write(bytes)) return new_file_outcome::failed;
   switch (file.publish_as(path)) {
@@ -116,7 +117,7 @@ new_key_outcome create_key_file(const std::string& path) {
   const std::string key = new_key();
   if (key.size() != 14) return new_key_outcome::failed;
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = native_path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   switch (create_new_file(path, key)) {
     case new_file_outcome::created:

@@ -1,14 +1,16 @@
 #include "app/config_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "documents/native_paths.h"
+#include "tests/core/platform_files.h"
+#include "tests/core/temp_folder.h"
 
 namespace tessaly {
 namespace {
@@ -17,25 +19,19 @@ namespace fs = std::filesystem;
 
 class ConfigFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessaly-conf-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
   void TearDown() override {
+    // A folder made read-only by a test is emptied all the same.
     std::error_code ignored;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(folder_, ignored);
+    for (const auto& entry : fs::directory_iterator(native_path(folder_.path()), ignored))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.file(name); }
   void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    folder_.write(name, bytes);
   }
-  std::string content(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  fs::path folder_;
+  std::string content(const std::string& name) const { return testing::read_bytes(path(name)); }
+  testing::temp_folder folder_;
 };
 
 std::string local_digits_now() {
@@ -61,7 +57,9 @@ TEST_F(ConfigFiles, MissingKeyFileIsCreatedOnceWithTheLocalTime) {
   EXPECT_EQ(std::get<std::string>(second), key);
   EXPECT_EQ(content("tt.hed"), key);
   // No temporary file stays behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(native_path(folder_.path())), fs::directory_iterator()),
+      1);
 }
 
 TEST_F(ConfigFiles, KeyStringIsTheFirstLineAsStored) {
@@ -110,33 +108,35 @@ TEST_F(ConfigFiles, KeyFileThatCannotBeUsedIsNeverReplaced) {
             key_file_failure::cannot_create);
   EXPECT_FALSE(fs::exists(path("no-such-folder")));
 
-  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);  // not a regular file: never opened
-  EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("fifo"))),
-            key_file_failure::cannot_read);
+  if (testing::make_fifo(path("fifo"))) {  // not a regular file: never opened
+    EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("fifo"))),
+              key_file_failure::cannot_read);
+  }
 
   write("plain-file", "x");
   EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("plain-file/tt.hed"))),
             key_file_failure::cannot_create);
 }
 
-// Permission cases: root reads and writes regardless of mode bits.
+// Permission cases: root reads and writes regardless of mode bits, and
+// Windows files have access lists instead.
 TEST_F(ConfigFiles, KeyFileWithoutPermissions) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (!testing::mode_bits_bind()) GTEST_SKIP() << "mode bits do not bind this process";
   write("tt.hed", "20240305140709");
-  ::chmod(path("tt.hed").c_str(), 0);
+  testing::set_posix_mode(path("tt.hed"), 0);
   EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("tt.hed"))),
             key_file_failure::cannot_read);
-  ::chmod(path("tt.hed").c_str(), 0600);
+  testing::set_posix_mode(path("tt.hed"), 0600);
   EXPECT_EQ(content("tt.hed"), "20240305140709");
 
   fs::create_directory(path("read-only"));
-  ::chmod(path("read-only").c_str(), 0500);
+  testing::set_posix_mode(path("read-only"), 0500);
   EXPECT_EQ(std::get<key_file_failure>(read_key_string(path("read-only/tt.hed"))),
             key_file_failure::cannot_create);
 }
 
 TEST_F(ConfigFiles, InitialFolder) {
-  const std::string cwd = fs::current_path().string();
+  const std::string cwd = utf8_text(fs::current_path());
   EXPECT_EQ(read_initial_folder(path("dpath.hed")), cwd);  // missing
 
   struct Case {

@@ -1,17 +1,17 @@
 // Runs the real tessaly-cli in a temporary folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cipher/encoder.h"
 #include "cipher/key_parameters.h"
 #include "tests/core/cli_runner.h"
+#include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -36,23 +36,18 @@ class CliCipher : public ::testing::Test {
   // Runs tessaly-cli with `args` (each a separate word) in the folder, with
   // `input` as standard input.
   run_result run(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::string in = folder_.write(".stdin", input);
-    std::string command = "cd " + quoted(folder_.path()) + " && " + quoted(TESSALY_CLI_PATH);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " <" + quoted(in) + " >" + quoted(folder_.file(".stdout")) + " 2>" +
-               quoted(folder_.file(".stderr"));
-    const int raw = std::system(command.c_str());
-    run_result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(folder_.file(".stdout")),
-                      read_bytes(folder_.file(".stderr"))};
+    testing::child_request child;
+    child.words = {TESSALY_CLI_PATH};
+    child.words.insert(child.words.end(), args.begin(), args.end());
+    child.in_path = folder_.write(".stdin", input);
+    child.out_path = folder_.file(".stdout");
+    child.err_path = folder_.file(".stderr");
+    child.folder = folder_.path();
+    const int status = testing::run_child(child);
+    run_result result{status, read_bytes(child.out_path), read_bytes(child.err_path)};
     for (const char* name : {".stdin", ".stdout", ".stderr"})
       std::filesystem::remove(folder_.file(name));
     return result;
-  }
-
-  static std::string quoted(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
   }
 
   temp_folder folder_;
@@ -202,9 +197,8 @@ TEST_F(CliCipher, KeysAreMadeOnlyOnPurpose) {
   EXPECT_NE(made.out.find("conf/tt.hed"), std::string::npos) << made.out;
   const std::string key = read_bytes(folder_.file("conf/tt.hed"));
   EXPECT_EQ(key.size(), 14u);
-  struct stat st;
-  ASSERT_EQ(::stat(folder_.file("conf/tt.hed").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  if (const std::optional<unsigned> mode = testing::posix_mode(folder_.file("conf/tt.hed")))
+    EXPECT_EQ(*mode, 0600u);
   EXPECT_EQ(run({"encode"}, "x").status, 0);
 
   // It never replaces a key, and makes missing folders on the way.

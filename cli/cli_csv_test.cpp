@@ -1,10 +1,7 @@
 // CSV files through the real tessaly-cli: encrypt, then decrypt, gives back
 // the cell texts with the missing cells in place; failures write nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,28 +17,12 @@ using strings = std::vector<std::string>;
 
 const std::string bom = "\xEF\xBB\xBF";
 
-std::string quoted(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // Runs tessaly-cli with the key file of `keys` and gives its stdout lines,
 // each split at its tabs.
 std::vector<strings> run_split(const temp_folder& keys, const strings& args) {
-  std::string command = "LC_ALL=C.UTF-8 " + quoted(TESSALY_CLI_PATH) + " --key-file " +
-                        quoted(testing::test_key_file(keys));
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted(keys.file("stdout")) + " 2>&1";
-  EXPECT_NE(std::system(command.c_str()), -1);
   std::vector<strings> lines;
-  std::istringstream out(read_bytes(keys.file("stdout")));
-  for (std::string line; std::getline(out, line);) {
-    strings fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-    lines.push_back(fields);
-  }
+  for (const std::string& line : testing::run_cli(keys, args).lines)
+    lines.push_back(testing::fields(line));
   return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "tests/core/cli_runner.h"
+#include "tests/core/japanese_code_page.h"
+#include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -177,6 +180,7 @@ TEST(CliFiles, PathsWithTabsLineBreaksAndBackslashesAreEscaped) {
 }
 
 TEST(CliFiles, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
+  if (testing::refusing_output().empty()) GTEST_SKIP() << "no file here refuses writes";
   temp_folder keys, dir;
   const std::string input = dir.write("doc.txt", "abc");
   const std::string key = testing::test_key_file(keys);
@@ -185,7 +189,7 @@ TEST(CliFiles, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
     call.args = {"--key-file", key};
     call.args.insert(call.args.end(), args.begin(), args.end());
     call.input = "abc";
-    call.stdout_path = "/dev/full";
+    call.stdout_path = testing::refusing_output();
     const run_result r = testing::run_cli_call(keys, call);
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_NE(r.err.find("cannot write the standard output"), std::string::npos) << r.err;
@@ -242,15 +246,12 @@ TEST(CliFiles, RunsAtOnceNeverReplaceEachOthersOutputs) {
 }
 
 // A system code page that lacks characters of a decrypted text (Shift_JIS
-// here, as cp932 on a Japanese Windows system): that fu_ file is UTF-8 with
-// a byte-order mark, the others stay in the code page, and the run goes on.
-// The locale is made with localedef into a folder of the test's own.
+// on POSIX, cp932 on Windows): that fu_ file is UTF-8 with a byte-order
+// mark, the others stay in the code page, and the run goes on.
 TEST(CliFiles, TextTheCodePageCannotHoldIsWrittenAsUtf8) {
   temp_folder keys, dir, locales;
-  const std::string make_locale =
-      "localedef -c -i C -f SHIFT_JIS " + locales.file("C.SJIS") + " >/dev/null 2>&1";
-  std::system(make_locale.c_str());
-  ASSERT_TRUE(std::filesystem::is_directory(locales.file("C.SJIS"))) << "localedef failed";
+  const std::optional<strings> japanese = testing::japanese_code_page_env(locales.path());
+  if (!japanese) GTEST_SKIP() << "no Japanese code page here (localedef, or code page 932)";
 
   struct Case {
     const char* stem;
@@ -276,7 +277,7 @@ TEST(CliFiles, TextTheCodePageCannotHoldIsWrittenAsUtf8) {
   testing::cli_call call;
   call.args = {"--key-file", testing::test_key_file(keys)};
   call.args.insert(call.args.end(), decrypt.begin(), decrypt.end());
-  call.env = {"LOCPATH=" + locales.path(), "LC_ALL=C.SJIS"};
+  call.env = *japanese;
   const run_result r = testing::run_cli_call(keys, call);
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.lines.size(), std::size(cases));

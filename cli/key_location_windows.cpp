@@ -1,6 +1,6 @@
-#include "cli/key_location.h"
-
 #include <string>
+
+#include "cli/key_location.h"
 
 namespace tessaly {
 

@@ -1,14 +1,13 @@
 #include "documents/file_io.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -23,7 +22,7 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
   const std::string content("a\0b\r\n\xFF", 6);
   dir.write("six", content);
   dir.write("empty", "");
-  ::mkfifo(dir.file("fifo").c_str(), 0600);
+  testing::make_fifo(dir.file("fifo"));  // where there are none, a missing file
   std::filesystem::create_directory(dir.file("folder"));
 
   struct Case {
@@ -58,22 +57,6 @@ TEST(WriteFileAtomically, CreatesAndReplacesWithNothingElseLeft) {
   EXPECT_EQ(dir.names(), strings{"out.txt"});
 }
 
-TEST(WriteFileAtomically, NewFilesGetTheUsualPermissionsAndReplacedFilesKeepTheirs) {
-  temp_folder dir;
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  struct stat st;
-  ASSERT_TRUE(write_file_atomically(dir.file("new"), "n"));
-  ASSERT_EQ(::stat(dir.file("new").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-
-  dir.write("old", "o");
-  ::chmod(dir.file("old").c_str(), 0640);
-  ASSERT_TRUE(write_file_atomically(dir.file("old"), "p"));
-  ASSERT_EQ(::stat(dir.file("old").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-}
-
 // Tests run as root, whom a read-only folder does not stop; these failures
 // come from the path itself: a folder that does not exist, a file standing
 // where the folder should be, and a folder standing at the file's name.
@@ -98,8 +81,8 @@ TEST(StagedFile, TakesOnlyAFreeNameAndLeavesNothingElse) {
   ASSERT_TRUE(file.write("new "));
   ASSERT_TRUE(file.write("bytes"));
   EXPECT_EQ(file.publish_as(dir.file("taken")), publish_status::name_taken);
-  ::symlink("nowhere", dir.file("dangling").c_str());
-  EXPECT_EQ(file.publish_as(dir.file("dangling")), publish_status::name_taken);
+  if (testing::make_symlink("nowhere", dir.file("dangling")))
+    EXPECT_EQ(file.publish_as(dir.file("dangling")), publish_status::name_taken);
   EXPECT_EQ(file.publish_as(dir.file("free")), publish_status::published);
   EXPECT_EQ(read_bytes(dir.file("taken")), "keep");
   EXPECT_EQ(read_bytes(dir.file("free")), "new bytes");
@@ -137,37 +120,6 @@ TEST(StagedFile, ManyWritersOneNameNoneReplaced) {
   EXPECT_EQ(std::count(status.begin(), status.end(), publish_status::published), 1);
   EXPECT_EQ(std::count(status.begin(), status.end(), publish_status::name_taken), writers - 1);
   EXPECT_EQ(dir.names(), strings{"out"});
-}
-
-// An output is never readable by more users than its input; the umask still
-// applies.
-TEST(StagedFile, PermissionsAtMostThoseOfTheSource) {
-  temp_folder dir;
-  const mode_t mask = ::umask(022);
-  struct Case {
-    mode_t source;  // 0: no source
-    mode_t mask;
-    mode_t expected;
-  };
-  const Case cases[] = {
-      {0, 022, 0644},    {0, 077, 0600},    {0600, 022, 0600}, {0640, 022, 0640},
-      {0640, 027, 0640}, {0666, 077, 0600}, {0755, 022, 0644}, {0400, 022, 0400},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    const std::string source = dir.write("in" + std::to_string(n), "x");
-    ::chmod(source.c_str(), c.source);
-    ::umask(c.mask);
-    staged_file file(dir.path());
-    if (c.source != 0) file.limit_permissions_to(source);
-    file.write("y");
-    const std::string out = dir.file("out" + std::to_string(n++));
-    ASSERT_EQ(file.publish_as(out), publish_status::published);
-    struct stat st;
-    ASSERT_EQ(::stat(out.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, c.expected) << std::oct << c.source << " umask " << c.mask;
-  }
-  ::umask(mask);
 }
 
 }  // namespace

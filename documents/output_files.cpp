@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "documents/native_paths.h"
 #include "documents/paths.h"
 
 namespace tessaly {
@@ -15,7 +16,8 @@ constexpr int max_later_seconds = 24 * 60 * 60;
 // A name held by anything at all, a dangling link included.
 bool name_in_use(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+  const std::filesystem::file_type type =
+      std::filesystem::symlink_status(native_path(path), error).type();
   return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }
 

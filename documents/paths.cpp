@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "documents/local_clock.h"
+#include "documents/native_paths.h"
 
 namespace tessaly {
 namespace {
@@ -41,7 +42,7 @@ std::string run_timestamp() { return local_time_text("%Y-%m-%d_%H-%M-%S"); }
 std::string working_directory() {
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
-  return error ? std::string() : cwd.string();
+  return error ? std::string() : utf8_text(cwd);
 }
 
 std::optional<std::string> next_second(std::string_view timestamp) {
@@ -89,16 +90,10 @@ std::optional<std::string> next_second(std::string_view timestamp) {
   return std::string(text);
 }
 
-#ifdef _WIN32
-constexpr const char* separators = "/\\";
-#else
-constexpr const char* separators = "/";
-#endif
-
 path_parts split_input_path(std::string_view path) {
   path_parts parts;
   std::string_view name = path;
-  if (auto slash = path.find_last_of(separators); slash != std::string_view::npos) {
+  if (auto slash = path.find_last_of(path_separators); slash != std::string_view::npos) {
     parts.folder = std::string(path.substr(0, slash == 0 ? 1 : slash));
     name = path.substr(slash + 1);
   }
@@ -114,8 +109,7 @@ path_parts split_input_path(std::string_view path) {
 std::string output_name(std::string_view folder, std::string_view prefix, std::string_view stem,
                         std::string_view timestamp, std::string_view suffix) {
   std::string path(folder);
-  if (!path.empty() && std::string_view(separators).find(path.back()) == std::string_view::npos)
-    path += '/';
+  if (!path.empty() && path_separators.find(path.back()) == std::string_view::npos) path += '/';
   path.append(prefix).append(stem).append("_").append(timestamp).append(suffix);
   return path;
 }

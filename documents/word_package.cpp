@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "documents/native_paths.h"
 #include "documents/word_xml.h"
 
 namespace tessaly::word_package {
@@ -210,7 +211,7 @@ word_read_status parse_package_part(zip_t* zip, const char* name, word_xml::list
 opened_package open_package_file(const std::string& path) {
   // Only regular files: a folder is no package, and a named pipe would block.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
+  if (!std::filesystem::is_regular_file(native_path(path), error))
     return {word_read_status::cannot_open, nullptr};
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);

@@ -6,6 +6,7 @@
 
 #include "documents/word_document.h"
 #include "documents/word_test_packages.h"
+#include "tests/core/temp_folder.h"
 
 namespace tessaly {
 namespace {
@@ -369,12 +370,9 @@ TEST(WordReader, RefusesZipBombsWithoutInflatingThem) {
 }
 
 TEST(WordReader, ReportsFilesThatCannotBeOpened) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("word_reader_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  EXPECT_EQ(read_paragraphs((folder / "absent.docx").string()).status, status::cannot_open);
-  EXPECT_EQ(read_paragraphs(folder.string()).status, status::cannot_open);
-  std::filesystem::remove_all(folder);
+  const testing::temp_folder folder;
+  EXPECT_EQ(read_paragraphs(folder.file("absent.docx")).status, status::cannot_open);
+  EXPECT_EQ(read_paragraphs(folder.path()).status, status::cannot_open);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "documents/word_document.h"
 #include "documents/word_test_office.h"
 #include "documents/word_test_packages.h"
+#include "tests/core/temp_folder.h"
 
 namespace tessaly {
 namespace {
@@ -17,31 +17,15 @@ namespace wt = word_test;
 
 class WordWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("word_writer_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.file(name); }
 
-  static std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  static std::string bytes_of(const std::string& path) { return testing::read_bytes(path); }
 
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename());
-    return names;
-  }
+  std::vector<std::string> files() const { return folder_.names(); }
 
-  fs::path folder_;
+  testing::temp_folder folder_;
 };
 
 // Each text as it reads back: CR comes back as LF, like every break.
@@ -171,7 +155,7 @@ TEST_F(WordWriter, WrittenDocumentsOpenInLibreOffice) {
     documents.push_back(path("sample" + std::to_string(i) + ".docx"));
     ASSERT_EQ(write_paragraphs(documents.back(), sample_lists()[i]), word_write_status::ok);
   }
-  const auto texts = wt::office_texts(documents, folder_);
+  const auto texts = wt::office_texts(documents, native_path(folder_.path()));
   for (std::size_t i = 0; i < sample_lists().size(); ++i) {
     SCOPED_TRACE(documents[i]);
     ASSERT_TRUE(texts.count(documents[i]));

@@ -15,5 +15,8 @@ cd "$root"
 "$root/scripts/build.sh" build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
+# The Windows build under Wine, with the round trip against build/tessaly-cli.
+"$root/scripts/windows/test_windows.sh" build
+
 # The same suite under the sanitizers.
 "$root/scripts/test_sanitizers.sh"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds Tessaly's Windows dependencies (Tcl/Tk 8.6, ICU, libxml2,
-# libzip) for x86_64-w64-mingw32 from Debian's source packages into a prefix
+# libzip, and GoogleTest for the tests) for x86_64-w64-mingw32 from Debian's source packages into a prefix
 # cached outside the clone:
 #
 #   ${TESSALY_WINDOWS_CACHE:-/var/tmp/tessaly-windows}/<key>/prefix
@@ -31,7 +31,7 @@ cache=${TESSALY_WINDOWS_CACHE:-/var/tmp/tessaly-windows}
 jobs=${TESSALY_WINDOWS_JOBS:-2}
 host=x86_64-w64-mingw32
 sysroot=/usr/$host
-packages=(tcl8.6 tk8.6 icu libxml2 libzip)
+packages=(tcl8.6 tk8.6 icu libxml2 libzip googletest)
 
 print_prefix_only=0
 case "${1:-}" in
@@ -118,8 +118,8 @@ toolchain_lines() {
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
   "$host-g++-posix" -dumpfullversion
-  # ICU's native half is built with the machine's own compiler.
-  g++ -dumpfullversion
+  # ICU's data is packaged by the machine's own ICU tools.
+  dpkg-query -W -f='${Package} ${Version}\n' icu-devtools
 }
 
 key=$({
@@ -224,17 +224,36 @@ build_tk() {
   make install
 }
 
+# ICU's cross build runs ICU tools of the same version on this machine to
+# package its data (the source's prebuilt icudt72l.dat). Debian's
+# icu-devtools are those tools, so the usual native build of all of ICU is
+# not needed: this folder stands in for it, as --with-cross-build expects.
+icu_host_tools_dir() {
+  local t=$root/build/icu-host-tools tool
+  rm -rf "$t"
+  mkdir -p "$t/bin" "$t/lib" "$t/config"
+  for tool in icupkg pkgdata genccode gencmn genrb makeconv gencnval gensprep \
+    gennorm2 genbrk gencfu gendict; do
+    ln -s "$(PATH=/usr/sbin:/usr/bin:$PATH command -v "$tool")" "$t/bin/$tool"
+  done
+  printf '%s\n' "CROSS_ICU_VERSION=$1" "TOOLEXEEXT=" \
+    'TOOLBINDIR=$(cross_buildroot)/bin' 'TOOLLIBDIR=$(cross_buildroot)/lib' \
+    'INVOKE=' 'PKGDATA_INVOKE=' >"$t/config/icucross.mk"
+  : >"$t/config/icucross.inc"
+  echo "$t"
+}
+
 build_icu() {
-  local src=$1/source native=$root/build/icu-native build=$root/build/icu
-  # The cross build runs the native build's tools to package the data.
-  rm -rf "$native" "$build"
-  mkdir -p "$native" "$build"
-  cd "$native"
-  "$src/configure" --disable-tests --disable-samples --disable-extras \
-    --disable-layoutex CC="${cc_launcher[*]} gcc" CXX="${cc_launcher[*]} g++"
-  make -j "$jobs"
+  local src=$1/source build=$root/build/icu tools host_version
+  host_version=$(dpkg-query -W -f='${Version}' icu-devtools)
+  # The tools must be of the very version whose data they package.
+  [[ ${host_version%%-*} == "${version[icu]%%-*}" ]] ||
+    { echo "icu-devtools $host_version is not ICU ${version[icu]}" >&2; exit 1; }
+  tools=$(icu_host_tools_dir "${host_version%%-*}")
+  rm -rf "$build"
+  mkdir -p "$build"
   cd "$build"
-  "$src/configure" --host=$host --with-cross-build="$native" \
+  "$src/configure" --host=$host --with-cross-build="$tools" \
     --prefix="$prefix" --enable-shared --disable-static \
     --disable-tests --disable-samples --disable-extras --disable-layoutex \
     --disable-tools --with-data-packaging=library \
@@ -258,6 +277,12 @@ build_libzip() {
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
     -DENABLE_WINDOWS_CRYPTO=ON \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+}
+
+# Static, so that test programs need no GoogleTest DLL beside them.
+build_googletest() {
+  cmake_cross "$1" "$root/build/googletest" -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
 # Writes a .pc file for a library of the prefix, with paths relative to the
@@ -355,6 +380,7 @@ step tk "tk8.6 ${version[tk8.6]}" build_tk "${src[tk8.6]}"
 step icu "icu ${version[icu]}" build_icu "${src[icu]}"
 step libxml2 "libxml2 ${version[libxml2]}" build_libxml2 "${src[libxml2]}"
 step libzip "libzip ${version[libzip]}" build_libzip "${src[libzip]}"
+step gtest "googletest ${version[googletest]}" build_googletest "${src[googletest]}"
 write_pc_files
 copy_runtime_dlls
 

@@ -12,8 +12,8 @@ packages=(
   libz-mingw-w64-dev
   # fetching and unpacking the Debian source packages
   dpkg-dev
-  # native tools for the source builds (ICU's native half, CMake builds)
-  build-essential cmake pkg-config python3
+  # native tools for the source builds; ICU's tools package its data
+  build-essential cmake pkg-config python3 icu-devtools
   # a native tclsh: Tcl's cross build runs it to install its script library
   tcl
   # running the cross-built programs, with a display for Tk

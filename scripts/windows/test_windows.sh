@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Cross-builds tessaly-cli.exe, the core's tests and the fuzz replays for
+# Windows and runs them under Wine with code page 932, as on a Japanese
+# Windows, together with the round trip between the Linux and the Windows
+# tessaly-cli. Needs a display for Wine (scripts/test.sh provides one).
+#
+#   test_windows.sh [LINUX_BUILD]   LINUX_BUILD holds the Linux tessaly-cli
+#                                   for the round trip (default: build)
+#
+# The dependencies come from build_deps.sh (cached outside the clone); the
+# Wine prefix is made by the run itself in build-windows/wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$root/scripts/windows
+linux_build=$(cd "${1:-$root/build}" && pwd)
+build=$root/build-windows
+
+"$here/setup_cross.sh"
+prefix=$(bash "$here/build_deps.sh" | tail -n1)
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
+  -DTESSALY_WINDOWS_PREFIX="$prefix" \
+  -DTESSALY_NATIVE_CLI="$linux_build/tessaly-cli"
+cmake --build "$build" -j "$(nproc)"
+
+export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and Wine would ask for them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine started in this locale reports code page 932, as a Japanese Windows;
+# the programs find their DLLs through WINEPATH.
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+export WINEPATH="Z:${prefix//\//\\}\\bin"
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+started=$(date +%s)
+"$wine" wineboot -i >/dev/null 2>&1
+echo "test_windows: Wine prefix ready in $(($(date +%s) - started))s"
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
