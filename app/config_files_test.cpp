@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "documents/native_paths.h"
+#include "tests/core/code_page_text.h"
 #include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
@@ -78,7 +79,7 @@ TEST_F(ConfigFiles, KeyStringIsTheFirstLineAsStored) {
       {"", ""},
       {"\n", "\n"},
       {"  2024 0305140709 \t", "  2024 0305140709 \t"},
-      {"鍵\n", "鍵\n"},
+      {testing::written_text("鍵\n"), "鍵\n"},  // in the system code page
   };
   for (const Case& c : cases) {
     write("tt.hed", c.bytes);
@@ -145,7 +146,7 @@ TEST_F(ConfigFiles, InitialFolder) {
   };
   const Case cases[] = {
       {"", ""},
-      {"/home/ユーザー/文書", "/home/ユーザー/文書"},
+      {testing::written_text("/home/ユーザー/文書"), "/home/ユーザー/文書"},
       {"/data\r\n/other", "/data\n"},
       {"/data\n", "/data\n"},
       {"/bad\xff", cwd},

@@ -197,8 +197,9 @@ TEST_F(CliCipher, KeysAreMadeOnlyOnPurpose) {
   EXPECT_NE(made.out.find("conf/tt.hed"), std::string::npos) << made.out;
   const std::string key = read_bytes(folder_.file("conf/tt.hed"));
   EXPECT_EQ(key.size(), 14u);
-  if (const std::optional<unsigned> mode = testing::posix_mode(folder_.file("conf/tt.hed")))
+  if (const std::optional<unsigned> mode = testing::posix_mode(folder_.file("conf/tt.hed"))) {
     EXPECT_EQ(*mode, 0600u);
+  }
   EXPECT_EQ(run({"encode"}, "x").status, 0);
 
   // It never replaces a key, and makes missing folders on the way.
@@ -238,55 +239,6 @@ TEST_F(CliCipher, UnusableKeyFileStopsWithoutReplacingIt) {
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("conf/tt.hed"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_.file("conf")));
-}
-
-// An installed tessaly-cli (the supplied files lie where the launcher takes
-// them from) uses the launcher's per-user key, as the desktop program does.
-TEST(CliKeyLocation, AnInstalledCopyUsesTheLaunchersKey) {
-  temp_folder root;
-  std::filesystem::create_directories(root.file("prefix/bin"));
-  std::filesystem::create_directories(root.file("prefix/share/tessaly/conf"));
-  const std::string installed = root.file("prefix/bin/tessaly-cli");
-  std::filesystem::copy_file(TESSALY_CLI_PATH, installed);
-  const std::string xdg_key = root.file("data/tessaly/conf/tt.hed");
-  const std::string home_key = root.file("home/.local/share/tessaly/conf/tt.hed");
-
-  auto run = [&](const std::string& program, std::vector<std::string> args,
-                 std::vector<std::string> env, std::string_view input = {}) {
-    testing::cli_call call;
-    call.program = program;
-    call.args = std::move(args);
-    call.env = std::move(env);
-    call.input = input;
-    return testing::run_cli_call(root, call);
-  };
-  const std::vector<std::string> with_xdg = {"XDG_DATA_HOME=" + root.file("data"),
-                                             "HOME=" + root.file("home")};
-  const std::vector<std::string> without_xdg = {"XDG_DATA_HOME=", "HOME=" + root.file("home")};
-
-  const testing::cli_run made = run(installed, {"new-key"}, with_xdg);
-  EXPECT_EQ(made.status, 0) << made.err;
-  ASSERT_EQ(made.lines.size(), 1u);
-  EXPECT_NE(made.lines[0].find(xdg_key), std::string::npos) << made.lines[0];
-  EXPECT_EQ(read_bytes(xdg_key).size(), 14u);
-
-  const testing::cli_run encoded = run(installed, {"encode"}, with_xdg, "x");
-  const testing::cli_run named = run(installed, {"--key-file", xdg_key, "encode"}, {}, "x");
-  EXPECT_EQ(encoded.status, 0) << encoded.err;
-  EXPECT_EQ(encoded.lines, named.lines);
-
-  auto help_names = [&](const std::string& program, const std::vector<std::string>& env,
-                        const std::string& key) {
-    for (const std::string& line : run(program, {"--help"}, env).lines) {
-      if (line.find("Here: " + key) != std::string::npos) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(help_names(installed, with_xdg, xdg_key));
-  EXPECT_TRUE(help_names(installed, without_xdg, home_key));
-  EXPECT_TRUE(help_names(TESSALY_CLI_PATH, with_xdg, "conf/tt.hed"));
-  EXPECT_EQ(run(installed, {"new-key"}, without_xdg).status, 0);
-  EXPECT_EQ(read_bytes(home_key).size(), 14u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/core/cli_runner.h"
+#include "tests/core/code_page_text.h"
 #include "tests/core/japanese_code_page.h"
 #include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
@@ -38,7 +39,7 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
   struct Case {
     const char* stem;
     std::string bytes;
-    std::string batch_text;  // decrypted, in UTF-8 with CR LF
+    std::string batch_text;  // decrypted, with CR LF, as written_text() writes it
     std::string single_text;
   };
   const std::string hello_utf8 = "\u3053\u3093\u306B\u3061\u306F\r\nok";
@@ -107,7 +108,8 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
       EXPECT_EQ(f[1], encrypted[i]);
       const std::string prefix = dir.file(std::string("fu_") + c.stem + "_");
       EXPECT_EQ(f[2].substr(0, prefix.size()), prefix);
-      EXPECT_EQ(read_bytes(f[2]), single ? c.single_text : c.batch_text) << c.stem;
+      EXPECT_EQ(read_bytes(f[2]), testing::written_text(single ? c.single_text : c.batch_text))
+          << c.stem;
     }
     EXPECT_EQ(dir.names().size(), 4 * std::size(cases));  // input, an_, ge_, fu_
   }
@@ -163,7 +165,10 @@ TEST(CliFiles, DecryptGoesOnAfterAnUnreadableFile) {
 }
 
 // Paths holding TAB, LF, CR or a backslash stay one field of one line.
+// (Windows names hold none of them; its backslashes between folders are
+// escaped in the cross-platform round trip.)
 TEST(CliFiles, PathsWithTabsLineBreaksAndBackslashesAreEscaped) {
+  if (!testing::names_take_control_characters()) GTEST_SKIP() << "no such file names here";
   temp_folder keys, dir;
   const std::string input = dir.write("a\tb\\c\nd\re.txt", "abc");
   const run_result r = run_cli(keys, {"encrypt", input});

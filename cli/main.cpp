@@ -13,6 +13,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/key_location.h"
+#include "cli/standard_streams.h"
 #include "documents/temporary_files.h"
 
 namespace {
@@ -156,6 +157,7 @@ int make_new_key(const std::string& path) {
 
 int main(int argc, char** argv) {
   // Ctrl-C, a closed terminal or kill during a write leave no temporary file.
+  tessaly::use_binary_standard_streams();
   tessaly::remove_temporary_files_on_signals();
   std::ios::sync_with_stdio(false);
   invocation call;

@@ -81,12 +81,15 @@ TEST(StagedFile, TakesOnlyAFreeNameAndLeavesNothingElse) {
   ASSERT_TRUE(file.write("new "));
   ASSERT_TRUE(file.write("bytes"));
   EXPECT_EQ(file.publish_as(dir.file("taken")), publish_status::name_taken);
-  if (testing::make_symlink("nowhere", dir.file("dangling")))
+  const bool linked = testing::make_symlink("nowhere", dir.file("dangling"));
+  if (linked) {
     EXPECT_EQ(file.publish_as(dir.file("dangling")), publish_status::name_taken);
+  }
+  const strings left = linked ? strings{"dangling", "free", "taken"} : strings{"free", "taken"};
   EXPECT_EQ(file.publish_as(dir.file("free")), publish_status::published);
   EXPECT_EQ(read_bytes(dir.file("taken")), "keep");
   EXPECT_EQ(read_bytes(dir.file("free")), "new bytes");
-  EXPECT_EQ(dir.names(), (strings{"dangling", "free", "taken"}));
+  EXPECT_EQ(dir.names(), left);
 
   // A copy of an input; never published, it leaves nothing behind.
   {
@@ -101,7 +104,7 @@ TEST(StagedFile, TakesOnlyAFreeNameAndLeavesNothingElse) {
     EXPECT_EQ(copy.publish_as(dir.file("copy")), publish_status::failed);
   }
   EXPECT_FALSE(staged_file(dir.file("no-folder")).ready());
-  EXPECT_EQ(dir.names(), (strings{"dangling", "free", "taken"}));
+  EXPECT_EQ(dir.names(), left);
 }
 
 TEST(StagedFile, ManyWritersOneNameNoneReplaced) {

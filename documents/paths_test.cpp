@@ -149,8 +149,7 @@ TEST(RunTimestamp, LocalTimeInNineteenCharacters) {
   std::time_t after = std::time(nullptr);
   ASSERT_TRUE(std::regex_match(ts, std::regex(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})"))) << ts;
   auto format = [](std::time_t t) {
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = *std::localtime(&t);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return std::string(text);

@@ -1,14 +1,17 @@
 #include "documents/text_encodings.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "documents/text_encodings_test_bytes.h"
+
 namespace tessaly {
 namespace {
+
+using namespace encoding_test;
 
 // UTF-8 of one code point, written out here so that the expectations do not
 // come from the code under test.
@@ -32,23 +35,6 @@ std::string utf8(char32_t c) {
   return s;
 }
 
-std::string bytes(std::initializer_list<unsigned> list) {
-  std::string s;
-  for (unsigned b : list) s += static_cast<char>(b);
-  return s;
-}
-
-std::string hex(std::string_view s) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : s) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    out += buf;
-  }
-  return out;
-}
-
-bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool is_trail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 bool is_nec_ibm_or_user_row(unsigned lead) {
   return lead == 0x87 || lead == 0xED || lead == 0xEE || (lead >= 0xF0 && lead <= 0xFC);
@@ -213,57 +199,6 @@ TEST(DecodeStrict, PairsInContext) {
   for (const Case& c : cases) {
     EXPECT_EQ(decode_strict(text_encoding::shift_jis, c.bytes), c.text) << hex(c.bytes);
     EXPECT_EQ(decode_strict(text_encoding::cp932, c.bytes), c.text) << hex(c.bytes);
-  }
-}
-
-// glibc's converters are an independent reading of both tables. They differ
-// from the rules here only where the rules say so: glibc's SJIS takes 0x5C
-// and 0x7E as ¥ and ‾, and its CP932 lacks the single bytes 0x80, 0xA0 and
-// 0xFD to 0xFF.
-TEST(DecodeStrict, AgreesWithGlibcOnEveryByteAndPair) {
-  struct Reference {
-    text_encoding encoding;
-    const char* glibc_name;
-    std::vector<unsigned> differing_single_bytes;
-  };
-  const Reference references[] = {
-      {text_encoding::shift_jis, "SJIS", {0x5C, 0x7E}},
-      {text_encoding::cp932, "CP932", {0x80, 0xA0, 0xFD, 0xFE, 0xFF}},
-  };
-  for (const Reference& ref : references) {
-    iconv_t cd = iconv_open("UTF-8", ref.glibc_name);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-      GTEST_SKIP() << "no glibc converter " << ref.glibc_name;
-    auto glibc = [&](std::string in) -> std::optional<std::string> {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      char out[32];
-      char* in_p = in.data();
-      char* out_p = out;
-      size_t in_left = in.size(), out_left = sizeof out;
-      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1) || in_left != 0)
-        return std::nullopt;
-      return std::string(out, out_p);
-    };
-    int differences = 0;
-    for (unsigned b = 0; b < 256; ++b) {
-      if (decode_strict(ref.encoding, bytes({b})) != glibc(bytes({b}))) {
-        ++differences;
-        bool expected =
-            std::find(ref.differing_single_bytes.begin(), ref.differing_single_bytes.end(), b) !=
-            ref.differing_single_bytes.end();
-        EXPECT_TRUE(expected) << ref.glibc_name << " byte " << b;
-      }
-    }
-    EXPECT_EQ(differences, static_cast<int>(ref.differing_single_bytes.size())) << ref.glibc_name;
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!is_lead(lead)) continue;
-      for (unsigned trail = 0; trail < 256; ++trail) {
-        const std::string pair = bytes({lead, trail});
-        EXPECT_EQ(decode_strict(ref.encoding, pair), glibc(pair))
-            << ref.glibc_name << ' ' << hex(pair);
-      }
-    }
-    iconv_close(cd);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/core/code_page_text.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -95,8 +96,8 @@ TEST(TextFileBytes, CrLfLineEndsAndNothingAdded) {
       {"\n\n", "\r\n\r\n"},
       {"a\rb\r\n", "a\rb\r\r\n"},  // only LF becomes CR LF
       {std::string("0\0x", 3), std::string("0\0x", 3)},
-      {"\u3042\n\u2460", "\u3042\r\n\u2460"},  // the C locale's code page is UTF-8
-      {"a\xFF", std::nullopt},                 // no text at all
+      {"\u3042\n\u2460", testing::written_text("\u3042\r\n\u2460")},
+      {"a\xFF", std::nullopt},  // no text at all
   };
   for (const Case& c : cases) EXPECT_EQ(text_file_bytes(c.text), c.bytes) << c.text;
 }

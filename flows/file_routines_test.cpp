@@ -6,6 +6,7 @@
 
 #include "documents/text_file.h"
 #include "documents/word_test_packages.h"
+#include "tests/core/code_page_text.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -59,7 +60,7 @@ TEST(FileRoutines, TextFilesTravelThereAndBack) {
     const char* what;
     std::string input;
     encoding_list encodings;
-    std::string fu_bytes;  // the decrypted file in the system code page (UTF-8 here)
+    std::string fu_bytes;  // the decrypted text, as written_text() writes it
   };
   const Case cases[] = {
       {"empty file", "", batch, ""},
@@ -74,7 +75,8 @@ TEST(FileRoutines, TextFilesTravelThereAndBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     temp_folder dir;
-    EXPECT_EQ(round_trip(dir, c.input, c.encodings, c.input.empty()), c.fu_bytes);
+    EXPECT_EQ(round_trip(dir, c.input, c.encodings, c.input.empty()),
+              testing::written_text(c.fu_bytes));
   }
 }
 
@@ -206,7 +208,7 @@ TEST(FileRoutines, DecryptionOfTextFiles) {
     if (c.fu_bytes) {
       const std::string fu = d.file(std::string("fu_") + c.fu_stem + "_" + later + ".txt");
       EXPECT_EQ(r.output_path, fu) << c.name;
-      EXPECT_EQ(read_bytes(fu), *c.fu_bytes) << c.name;
+      EXPECT_EQ(read_bytes(fu), testing::written_text(*c.fu_bytes)) << c.name;
       EXPECT_EQ(d.names().size(), 2u) << c.name;
     } else {
       EXPECT_EQ(r.output_path, "") << c.name;

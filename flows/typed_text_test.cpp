@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/code_page_text.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -45,7 +46,7 @@ TEST(TypedText, EachInputEndsAsItShould) {
     for (const std::string& name : folder.names()) prefixes.push_back(name.substr(0, 3));
     EXPECT_EQ(prefixes, c.prefixes);
     if (c.outcome == typed_text_outcome::written) {
-      EXPECT_EQ(testing::read_bytes(result.plain_path), "こんにちは\r\n");
+      EXPECT_EQ(testing::read_bytes(result.plain_path), testing::written_text("こんにちは\r\n"));
       EXPECT_EQ(testing::read_bytes(result.encoded_path).size(), 1001u);
     }
   }

@@ -13,10 +13,10 @@ struct child_request {
   // C.UTF-8 (the system code page UTF-8) unless an entry names it; Windows
   // has its code page from the system.
   std::vector<std::string> env;
-  std::string in_path;             // standard input is read from this file
-  std::string out_path;            // standard output and errors go to these files
+  std::string in_path;   // standard input is read from this file
+  std::string out_path;  // standard output and errors go to these files
   std::string err_path;
-  std::string folder;              // the working folder; empty: the current one
+  std::string folder;  // the working folder; empty: the current one
 };
 
 // The exit status; -1 when the program did not start or did not exit.

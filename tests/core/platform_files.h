@@ -23,8 +23,11 @@ bool mode_bits_bind();
 bool make_fifo(const std::string& path);
 
 // Makes a symbolic link at `path` to `target`, which need not exist; false
-// on failure (Windows allows them to administrators only).
+// on failure, and always on Windows.
 bool make_symlink(const std::string& target, const std::string& path);
+
+// True when file names may hold tabs, line breaks and backslashes (POSIX).
+bool names_take_control_characters();
 
 // A file that can be opened for writing but takes no byte; "" on Windows.
 std::string refusing_output();

@@ -23,6 +23,8 @@ bool make_symlink(const std::string& target, const std::string& path) {
   return ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
+bool names_take_control_characters() { return true; }
+
 std::string refusing_output() { return "/dev/full"; }
 
 }  // namespace tessaly::testing

@@ -1,6 +1,3 @@
-#include <windows.h>
-
-#include "documents/native_paths.h"
 #include "tests/core/platform_files.h"
 
 namespace tessaly::testing {
@@ -13,10 +10,11 @@ bool mode_bits_bind() { return false; }
 
 bool make_fifo(const std::string&) { return false; }
 
-bool make_symlink(const std::string& target, const std::string& path) {
-  return CreateSymbolicLinkW(native_path(path).c_str(), native_path(target).c_str(),
-                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
-}
+// Windows makes symbolic links for administrators (or in developer mode)
+// only, and Wine makes them as POSIX links with POSIX renaming rules.
+bool make_symlink(const std::string&, const std::string&) { return false; }
+
+bool names_take_control_characters() { return false; }
 
 std::string refusing_output() { return {}; }
 

@@ -25,7 +25,12 @@ class temp_folder {
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
       const std::filesystem::path folder = temp / ("tessaly-test-" + std::to_string(random()));
-      if (std::filesystem::create_directory(folder, error)) path_ = utf8_text(folder);
+      // With "/" between folders on Windows too (which takes both), so that
+      // the paths in tessaly-cli's result lines need no escaping.
+      if (std::filesystem::create_directory(folder, error)) {
+        const std::u8string generic = folder.generic_u8string();
+        path_.assign(generic.begin(), generic.end());
+      }
     }
   }
   temp_folder(const temp_folder&) = delete;
