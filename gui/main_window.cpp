@@ -9,6 +9,7 @@
 #include "gui/flow_entries.h"
 #include "gui/help_viewer.h"
 #include "gui/tcl_layer.h"
+#include "gui/ui_font.h"
 
 namespace tessaly {
 namespace {
@@ -55,8 +56,7 @@ constexpr std::array<widget, 14> widgets{{
 
 void create_widget(Tcl_Interp* interp, const widget& w) {
   const std::string path = std::string(".") + w.name;
-  // No family: the toolkit's default family (see ui_font.h) at the size.
-  tcl::obj font = w.bold ? tcl::list({"", w.font_size, "bold"}) : tcl::list({"", w.font_size});
+  tcl::obj font = program_font(w.font_size, w.bold);
   std::vector<tcl::obj> words{w.what == kind::label ? "label" : "button",
                               path,
                               "-text",
@@ -71,12 +71,13 @@ void create_widget(Tcl_Interp* interp, const widget& w) {
   if (w.command) words.insert(words.end(), {"-command", w.command});
   tcl::call(interp, words);
   std::vector<tcl::obj> place{"place", path, "-x", scaled(w.x), "-y", scaled(w.y)};
-  // At 96 dpi Tk sizes the widget from its font and text units. At other
-  // densities the glyph widths and line heights, whole pixels at every
+  // At 96 dpi on X11 Tk sizes the widget from its font and text units. At
+  // other densities the glyph widths and line heights, whole pixels at every
   // size, do not grow exactly with the factor: a button of 20 characters
-  // would outgrow its panel of 23. So there the designed size, scaled,
-  // holds; the font (in points) and the text units still size the text.
-  if (display_scale() != 1.0 && w.design_width != 0) {
+  // would outgrow its panel of 23; and Tk's Windows buttons pad their text
+  // otherwise. So there the designed size, scaled, holds; the font (in
+  // points) and the text units still size the text.
+  if ((display_scale() != 1.0 || !text_units_give_design_sizes()) && w.design_width != 0) {
     place.insert(place.end(),
                  {"-width", scaled(w.design_width), "-height", scaled(w.design_height)});
   }

@@ -1,13 +1,14 @@
 #include "gui/start_up.h"
 
-#include <sys/stat.h>
 #include <tk.h>
 
+#include <filesystem>
 #include <memory>
 #include <variant>
 
 #include "app/config_files.h"
 #include "cipher/key_parameters.h"
+#include "documents/native_paths.h"
 #include "flows/background_run.h"
 #include "gui/default_icon.h"
 #include "gui/display_scale.h"
@@ -21,8 +22,8 @@ namespace {
 std::optional<std::string> g_late_failure;
 
 bool is_folder(const char* path) {
-  struct stat info {};
-  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+  std::error_code error;
+  return std::filesystem::is_directory(native_path(path), error);
 }
 
 // The exit that the user confirmed: let running file flows finish their

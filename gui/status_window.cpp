@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "gui/display_scale.h"
+#include "gui/ui_font.h"
 #include "gui/window_actions.h"
 
 namespace tessaly {
 
-tcl::obj flow_font(int size) { return tcl::list({"", size}); }
+tcl::obj flow_font(int size) { return program_font(size); }
 
 status_window::status_window(Tcl_Interp* interp, std::string path)
     : interp_(interp), path_(std::move(path)) {}

@@ -13,10 +13,6 @@ namespace {
 // decryption panel 179 pixels high.
 constexpr std::array<const char*, 1> fitting_families{"IPAGothic"};
 
-constexpr std::array<const char*, 9> named_default_fonts{
-    "TkDefaultFont", "TkTextFont",         "TkFixedFont", "TkMenuFont",   "TkHeadingFont",
-    "TkCaptionFont", "TkSmallCaptionFont", "TkIconFont",  "TkTooltipFont"};
-
 // The few fontconfig functions used here. fontconfig is already loaded by
 // Tk's Xft font system, so they are looked up rather than linked.
 struct fontconfig {
@@ -80,15 +76,15 @@ struct fontconfig {
 
 }  // namespace
 
+bool text_units_give_design_sizes() { return true; }
+
 std::string resolve_empty_font_family(Tcl_Interp* interp) {
   if (tcl::call(interp, {"tk", "windowingsystem"}).text != "x11") return {};
   const fontconfig fc;
   if (!fc.usable()) return {};
   for (const char* family : fitting_families) {
     if (!fc.installed(family) || !fc.map_empty_family(family)) continue;
-    for (const char* name : named_default_fonts) {
-      tcl::call(interp, {"font", "configure", name, "-family", family});
-    }
+    use_font_family(interp, family, false);
     return family;
   }
   return {};

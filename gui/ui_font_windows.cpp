@@ -1,0 +1,61 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gui/tcl_layer.h"
+#include "gui/ui_font.h"
+
+namespace tessaly {
+namespace {
+
+// IPA Gothic has the metrics of MS Gothic, for which the layout was made.
+constexpr const char* fitting_family = "IPAGothic";
+
+// The folder of the running program's file; empty when it cannot be found.
+std::filesystem::path program_folder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return std::filesystem::path(path).parent_path();
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// The font shipped with the program, fonts\ipag.ttf beside its bin\ folder,
+// made usable by this process alone: nothing is installed for the user.
+bool load_shipped_font() {
+  const std::filesystem::path folder = program_folder();
+  if (folder.empty()) return false;
+  const std::filesystem::path font = folder.parent_path() / "fonts" / "ipag.ttf";
+  return AddFontResourceExW(font.c_str(), FR_PRIVATE, nullptr) > 0;
+}
+
+// Whether Windows knows the family, installed or loaded, under its English
+// or its Japanese name.
+bool family_known(Tcl_Interp* interp) {
+  const tcl::obj families = tcl::call_obj(interp, {"font", "families"});
+  for (const std::string& family : tcl::list_elements(interp, families)) {
+    if (family == fitting_family || family == "IPAゴシック") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool text_units_give_design_sizes() { return false; }
+
+std::string resolve_empty_font_family(Tcl_Interp* interp) {
+  load_shipped_font();
+  if (!family_known(interp)) return {};
+  // GDI has no rule for an empty family: every font names the family.
+  use_font_family(interp, fitting_family, true);
+  return fitting_family;
+}
+
+}  // namespace tessaly

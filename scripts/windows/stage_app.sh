@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Lays out the Windows program as it ships, from a Windows build folder:
+#
+#   <out>/bin/tessaly.exe, tessaly-cli.exe and the DLLs they import
+#   <out>/lib/tcl8.6, tcl8, tk8.6   Tcl's and Tk's script libraries
+#   <out>/fonts/ipag.ttf            IPA Gothic (the windows' layout) and its licence
+#   <out>/conf/                     the supplied icon and help texts
+#
+# The executables and DLLs are stripped. The installer and the portable zip
+# are made from this folder.
+#
+#   stage_app.sh BUILD_FOLDER PREFIX OUT
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$1 prefix=$2 out=$3
+host=x86_64-w64-mingw32
+
+# The DLLs a program imports that the prefix or the mingw sysroot holds, and
+# theirs in turn.
+needed_dlls() {
+  local todo=("$@") seen=" " f dll
+  while ((${#todo[@]} > 0)); do
+    f=${todo[0]}
+    todo=("${todo[@]:1}")
+    for dll in $("$host-objdump" -p "$f" | sed -n 's/^\s*DLL Name: //p'); do
+      [[ -f $prefix/bin/$dll && $seen != *" $dll "* ]] || continue
+      seen+="$dll "
+      todo+=("$prefix/bin/$dll")
+      echo "$dll"
+    done
+  done
+}
+
+rm -rf "$out"
+mkdir -p "$out/bin" "$out/lib" "$out/fonts" "$out/conf"
+for exe in tessaly.exe tessaly-cli.exe; do
+  "$host-strip" --strip-unneeded -o "$out/bin/$exe" "$build/$exe"
+done
+for dll in $(needed_dlls "$out"/bin/*.exe | sort); do
+  "$host-strip" --strip-unneeded -o "$out/bin/$dll" "$prefix/bin/$dll"
+done
+# Tcl finds lib/tcl8.6 from its DLL's folder's parent, Tk its library
+# beside it; tcl8/ holds the modules (msgcat) that Tk's dialogs load.
+cp -r "$prefix/lib/tcl8.6" "$prefix/lib/tcl8" "$prefix/lib/tk8.6" "$out/lib/"
+# IPA Gothic from Debian's fonts-ipafont-gothic, with the licence that must
+# travel with it.
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$out/fonts/"
+cp /usr/share/doc/fonts-ipafont-gothic/copyright "$out/fonts/IPA_Font_License.txt"
+cp "$root"/conf/favicon.ico "$root"/conf/sreadme.txt "$root"/conf/stexteditor.txt "$out/conf/"
+echo "stage_app: $(du -sh "$out" | cut -f1) in $out"
