@@ -15,4 +15,8 @@ inline constexpr const char* icon_path = "conf/favicon.ico";
 inline constexpr const char* manual_path = "conf/sreadme.txt";
 inline constexpr const char* text_editor_notes_path = "conf/stexteditor.txt";
 
+// The files that come with the program, copied into a user's own conf/.
+inline constexpr const char* supplied_config_files[] = {"favicon.ico", "sreadme.txt",
+                                                        "stexteditor.txt"};
+
 }  // namespace tessaly

@@ -10,8 +10,10 @@ namespace tessaly {
 // Installed (the supplied conf/ files lie where the launcher takes them
 // from, beside this executable): the launcher's per-user folder,
 // $XDG_DATA_HOME/tessaly/conf/tt.hed, or ~/.local/share/tessaly/conf/tt.hed
-// when XDG_DATA_HOME is unset or empty. Anywhere else (the build folder):
-// conf/tt.hed in the current folder, where scripts/run.sh starts the program.
+// when XDG_DATA_HOME is unset or empty. On Windows the folder that
+// find_program_place gives (app/program_place.h). Anywhere else (the build
+// folder): conf/tt.hed in the current folder, where scripts/run.sh starts
+// the program.
 std::string default_key_file();
 
 }  // namespace tessaly

@@ -13,6 +13,9 @@ namespace tessaly {
 std::filesystem::path native_path(std::string_view utf8);
 std::string utf8_text(const std::filesystem::path& path);
 
+// Makes `folder` the working directory; false when it cannot.
+bool enter_folder(const std::string& folder);
+
 // The characters that end a folder's name in a path: "/" on POSIX; "/" and
 // "\" on Windows, whose own paths use the second.
 extern const std::string_view path_separators;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/program_place.h"
+#include "documents/native_paths.h"
 #include "documents/temporary_files.h"
 #include "flows/background_run.h"
 #include "gui/display_scale.h"
@@ -19,6 +21,14 @@ int main(int, char** argv) {
   // Ended by a signal (the session closing, kill), the program leaves no
   // temporary file of a flow's write behind.
   tessaly::remove_temporary_files_on_signals();
+  // A Windows copy works in its own folder or the user's, whatever folder
+  // it was started in (Explorer starts it in bin\).
+  if (const std::optional<tessaly::program_place> place = tessaly::find_program_place()) {
+    if (!tessaly::prepare_program_place(*place) || !tessaly::enter_folder(place->folder)) {
+      std::fprintf(stderr, "tessaly: cannot work in %s\n", place->folder.c_str());
+      return 1;
+    }
+  }
   Tcl_FindExecutable(argv[0]);
   Tcl_Interp* interp = Tcl_CreateInterp();
   // Tk names the application and its window class after argv0; the program

@@ -1,7 +1,7 @@
+#include "gui/ui_font.h"
+
 #include <array>
 #include <string>
-
-#include "gui/ui_font.h"
 
 namespace tessaly {
 namespace {

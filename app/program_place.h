@@ -1,0 +1,30 @@
+// Where a copy of the desktop program works: the folder whose conf/ holds its
+// key, settings and supplied files. tessaly-cli takes the key of the same
+// folder by default. Any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tessaly {
+
+struct program_place {
+  std::string folder;        // the working folder (UTF-8)
+  std::string supplied_conf; // the supplied conf/ files to copy from; empty: none
+};
+
+// On Windows, from a marker file beside the program file: a copy made by
+// the installer (bin\installed) works in the user's %LOCALAPPDATA%\Tessaly,
+// since Program Files is not writable, and fills its conf\ there from the
+// supplied files; a copy from the portable zip (bin\portable) works in its
+// own folder, the one holding bin\ and conf\. Nothing for a build folder
+// (which has neither: the current folder holds conf/) and on POSIX, where
+// the Linux launcher, or scripts/run.sh, starts the program in its folder.
+std::optional<program_place> find_program_place();
+
+// Makes `place.folder`/conf and copies into it each supplied file that it
+// lacks. Nothing is ever replaced, and the key and the initial-folder file
+// are never supplied. False when the folder cannot be made.
+bool prepare_program_place(const program_place& place);
+
+}  // namespace tessaly

@@ -1,0 +1,51 @@
+#include <shlobj.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/conf_paths.h"
+#include "app/program_place.h"
+#include "documents/native_paths.h"
+
+namespace tessaly {
+namespace {
+
+// The folder of the running program's file; empty when it cannot be found.
+std::filesystem::path program_file_folder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return std::filesystem::path(path).parent_path();
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::filesystem::path local_app_data() {
+  PWSTR folder = nullptr;
+  std::filesystem::path found;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder)))
+    found = folder;
+  CoTaskMemFree(folder);
+  return found;
+}
+
+}  // namespace
+
+std::optional<program_place> find_program_place() {
+  const std::filesystem::path bin = program_file_folder();
+  if (bin.empty()) return std::nullopt;
+  const std::filesystem::path app = bin.parent_path();
+  std::error_code error;
+  if (std::filesystem::exists(bin / "portable", error)) return program_place{utf8_text(app), {}};
+  if (!std::filesystem::exists(bin / "installed", error)) return std::nullopt;
+  const std::filesystem::path data = local_app_data();
+  if (data.empty()) return std::nullopt;
+  return program_place{utf8_text(data / "Tessaly"), utf8_text(app / config_folder)};
+}
+
+}  // namespace tessaly
