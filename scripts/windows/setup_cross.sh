@@ -20,6 +20,8 @@ packages=(
   wine64 xvfb xauth
   # ja_JP.UTF-8 for Wine's code page 932
   locales
+  # the Windows installer and the portable zip
+  nsis zip
 )
 
 if [[ $(id -u) -eq 0 ]]; then

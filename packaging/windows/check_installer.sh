@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in a Wine prefix of its own: makes the
+# installer and the portable zip, installs silently (/S) for the current
+# user, starts the installed program (its window appears and it makes the
+# user's key in %LOCALAPPDATA%\Tessaly\conf), runs the installed
+# tessaly-cli.exe with that key, then uninstalls silently: the program's
+# files and its Start-menu entry are gone, the key is unchanged. The portable
+# zip's program works in its own folder. Needs a display.
+#
+#   check_installer.sh BUILD_FOLDER PREFIX WINE
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$1 prefix=$2 wine=$3
+wineserver=$(dirname "$wine")/wineserver
+[[ -x $wineserver ]] || wineserver=$(command -v wineserver)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaly-installer.XXXXXX")
+export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The installed program finds its DLLs beside itself, not through WINEPATH.
+unset WINEPATH TCL_LIBRARY TK_LIBRARY
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "installer: $*" >&2
+  exit 1
+}
+
+mapfile -t made < <("$root/scripts/windows/package.sh" "$build" "$prefix" "$work/out")
+setup=${made[0]} portable=${made[1]}
+echo "installer: $(du -h "$setup" | cut -f1) setup, $(du -h "$portable" | cut -f1) portable zip"
+
+"$wine" wineboot -i >/dev/null 2>&1
+user_folder=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | grep -v /Public/ | head -n1)
+installed=$user_folder/Programs/Tessaly
+data=$user_folder/Tessaly
+start_menu=$(dirname "$(dirname "$user_folder")")/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+
+"$wine" "$setup" /S
+for f in bin/tessaly.exe bin/tessaly-cli.exe bin/installed bin/tcl86.dll lib/tk8.6/tk.tcl \
+  fonts/ipag.ttf fonts/IPA_Font_License.txt conf/sreadme.txt uninstall.exe; do
+  [[ -f $installed/$f ]] || fail "not installed: $f"
+done
+[[ -f $start_menu/Tessaly.lnk ]] || fail "no Start-menu entry in $start_menu"
+
+# Started as the Start menu would: the window appears, and the program has
+# made the user's folder with the key and the supplied files.
+"$wine" "$installed/bin/tessaly.exe" &
+for _ in $(seq 60); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Tessaly"' && [[ -s $data/conf/tt.hed ]] && break
+  sleep 1
+done
+xwininfo -root -tree | grep -q '"Tessaly"' || fail "the installed program shows no window"
+[[ $(wc -c <"$data/conf/tt.hed") == 14 ]] || fail "no key in $data/conf"
+[[ -f $data/conf/sreadme.txt ]] || fail "no supplied files in $data/conf"
+key=$(cat "$data/conf/tt.hed")
+"$wine" taskkill /IM tessaly.exe /F >/dev/null 2>&1 || true
+
+# tessaly-cli.exe takes the same key by default.
+printf 'テスト' >"$work/in.txt"
+encoded=$("$wine" "$installed/bin/tessaly-cli.exe" encode <"$work/in.txt")
+expected=$("$wine" "$installed/bin/tessaly-cli.exe" --key-file \
+  "Z:${data//\//\\}\\conf\\tt.hed" encode <"$work/in.txt")
+[[ $encoded == "$expected" && ${#encoded} == 1001 ]] || fail "tessaly-cli.exe does not use the key"
+
+# Uninstalled in place (_?= keeps the uninstaller from copying itself away
+# and returning at once): the program is gone, the user's key stays.
+"$wine" "$installed/uninstall.exe" /S "_?=Z:${installed//\//\\}"
+rm -f "$installed/uninstall.exe"  # run in place, it cannot remove itself
+[[ ! -e $installed/bin && ! -e $start_menu/Tessaly.lnk ]] || fail "uninstall left the program"
+[[ $(cat "$data/conf/tt.hed") == "$key" ]] || fail "uninstall touched the key"
+
+# The portable copy works in its own folder.
+(cd "$work" && unzip -q "$portable")
+"$wine" "$work/Tessaly/bin/tessaly-cli.exe" new-key >/dev/null
+[[ -s $work/Tessaly/conf/tt.hed ]] || fail "the portable copy made no key in its folder"
+echo "installer: installed, started, used and uninstalled; the key stayed"
