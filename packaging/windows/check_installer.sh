@@ -56,6 +56,21 @@ xwininfo -root -tree | grep -q '"Tessaly"' || fail "the installed program shows 
 [[ $(wc -c <"$data/conf/tt.hed") == 14 ]] || fail "no key in $data/conf"
 [[ -f $data/conf/sreadme.txt ]] || fail "no supplied files in $data/conf"
 key=$(cat "$data/conf/tt.hed")
+
+# Its look at 96 dpi beside the design: the window alone on the display
+# (Wine draws no frame without a window manager) is the designed 700 x 500,
+# and its pixels differ from the design's only where the two platforms draw
+# the glyphs differently (about 7 % of them, at a 10 % colour tolerance).
+sleep 2
+import -window root "$work/screen.png"
+size=$(convert "$work/screen.png" -trim -format '%wx%h' info:)
+[[ $size == 700x500 ]] || fail "the main window is $size, not 700x500"
+convert "$work/screen.png" -trim +repage "$work/window.png"
+differing=$(compare -metric AE -fuzz 10% "$work/window.png" \
+  "$root/tests/fixtures/main_window_96dpi.png" null: 2>&1 || true)
+((differing <= 35000)) ||
+  fail "$differing of 350000 pixels differ from the design (at most 35000)"
+echo "installer: main window 700x500, $differing pixels differ from the design"
 "$wine" taskkill /IM tessaly.exe /F >/dev/null 2>&1 || true
 
 # tessaly-cli.exe takes the same key by default.
