@@ -9,8 +9,8 @@
 namespace tessaly {
 
 struct program_place {
-  std::string folder;        // the working folder (UTF-8)
-  std::string supplied_conf; // the supplied conf/ files to copy from; empty: none
+  std::string folder;         // the working folder (UTF-8)
+  std::string supplied_conf;  // the supplied conf/ files to copy from; empty: none
 };
 
 // On Windows, from a marker file beside the program file: a copy made by

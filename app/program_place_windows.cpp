@@ -28,8 +28,7 @@ std::filesystem::path program_file_folder() {
 std::filesystem::path local_app_data() {
   PWSTR folder = nullptr;
   std::filesystem::path found;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder)))
-    found = folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) found = folder;
   CoTaskMemFree(folder);
   return found;
 }
