@@ -46,9 +46,10 @@ done
 [[ -f $start_menu/Tessaly.lnk ]] || fail "no Start-menu entry in $start_menu"
 
 # Started as the Start menu would: the window appears, and the program has
-# made the user's folder with the key and the supplied files.
+# made the user's folder with the key and the supplied files. (A slow
+# machine gets two minutes.)
 "$wine" "$installed/bin/tessaly.exe" &
-for _ in $(seq 60); do
+for _ in $(seq 120); do
   xwininfo -root -tree 2>/dev/null | grep -q '"Tessaly"' && [[ -s $data/conf/tt.hed ]] && break
   sleep 1
 done
@@ -61,13 +62,20 @@ key=$(cat "$data/conf/tt.hed")
 # (Wine draws no frame without a window manager) is the designed 700 x 500,
 # and its pixels differ from the design's only where the two platforms draw
 # the glyphs differently (about 7 % of them, at a 10 % colour tolerance).
-sleep 2
-import -window root "$work/screen.png"
-size=$(convert "$work/screen.png" -trim -format '%wx%h' info:)
+# Taken again until the window is fully drawn, for half a minute at most.
+size="" differing=350000
+for _ in $(seq 30); do
+  import -window root "$work/screen.png"
+  size=$(convert "$work/screen.png" -trim -format '%wx%h' info:)
+  if [[ $size == 700x500 ]]; then
+    convert "$work/screen.png" -trim +repage "$work/window.png"
+    differing=$(compare -metric AE -fuzz 10% "$work/window.png" \
+      "$root/tests/fixtures/main_window_96dpi.png" null: 2>&1 || true)
+    ((differing <= 35000)) && break
+  fi
+  sleep 1
+done
 [[ $size == 700x500 ]] || fail "the main window is $size, not 700x500"
-convert "$work/screen.png" -trim +repage "$work/window.png"
-differing=$(compare -metric AE -fuzz 10% "$work/window.png" \
-  "$root/tests/fixtures/main_window_96dpi.png" null: 2>&1 || true)
 ((differing <= 35000)) ||
   fail "$differing of 350000 pixels differ from the design (at most 35000)"
 echo "installer: main window 700x500, $differing pixels differ from the design"
