@@ -5,25 +5,12 @@
 #include <system_error>
 
 #include "app/conf_paths.h"
+#include "app/program_file.h"
 #include "app/program_place.h"
 #include "documents/native_paths.h"
 
 namespace tessaly {
 namespace {
-
-// The folder of the running program's file; empty when it cannot be found.
-std::filesystem::path program_file_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return std::filesystem::path(path).parent_path();
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 std::filesystem::path local_app_data() {
   PWSTR folder = nullptr;

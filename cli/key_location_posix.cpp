@@ -4,17 +4,11 @@
 #include <system_error>
 
 #include "app/conf_paths.h"
+#include "app/program_file.h"
 #include "cli/key_location.h"
 
 namespace tessaly {
 namespace {
-
-// The folder that holds this executable; empty when it cannot be found.
-std::filesystem::path executable_folder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
-}
 
 // The folder of the user's data, as the launcher chooses it.
 std::string data_home() {
@@ -28,7 +22,7 @@ std::string data_home() {
 }  // namespace
 
 std::string default_key_file() {
-  const std::filesystem::path here = executable_folder();
+  const std::filesystem::path here = program_file_folder();
   std::error_code error;
   const bool installed =
       !here.empty() &&

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_file.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
 
@@ -12,24 +13,10 @@ namespace {
 // IPA Gothic has the metrics of MS Gothic, for which the layout was made.
 constexpr const char* fitting_family = "IPAGothic";
 
-// The folder of the running program's file; empty when it cannot be found.
-std::filesystem::path program_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return std::filesystem::path(path).parent_path();
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 // The font shipped with the program, fonts\ipag.ttf beside its bin\ folder,
 // made usable by this process alone: nothing is installed for the user.
 bool load_shipped_font() {
-  const std::filesystem::path folder = program_folder();
+  const std::filesystem::path folder = program_file_folder();
   if (folder.empty()) return false;
   const std::filesystem::path font = folder.parent_path() / "fonts" / "ipag.ttf";
   return AddFontResourceExW(font.c_str(), FR_PRIVATE, nullptr) > 0;

@@ -30,20 +30,8 @@ nice -n 19 cmake -S "$here/smoke" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
 nice -n 19 cmake --build "$work/build" -j 2 >>"$work/cmake.log" ||
   { cat "$work/cmake.log"; exit 1; }
 
-# The DLLs a program imports, found in the prefix, and theirs in turn.
-needed_dlls() {
-  local todo=("$@") seen=" " f dll
-  while ((${#todo[@]} > 0)); do
-    f=${todo[0]}
-    todo=("${todo[@]:1}")
-    for dll in $("$host-objdump" -p "$f" | sed -n 's/^\s*DLL Name: //p'); do
-      [[ -f $prefix/bin/$dll && $seen != *" $dll "* ]] || continue
-      seen+="$dll "
-      todo+=("$prefix/bin/$dll")
-      echo "$dll"
-    done
-  done
-}
+# shellcheck source=needed_dlls.sh
+. "$(dirname "$0")/needed_dlls.sh"
 
 app=$work/app
 mkdir -p "$app/bin" "$app/lib"

@@ -15,21 +15,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 prefix=$2 out=$3
 host=x86_64-w64-mingw32
 
-# The DLLs a program imports that the prefix or the mingw sysroot holds, and
-# theirs in turn.
-needed_dlls() {
-  local todo=("$@") seen=" " f dll
-  while ((${#todo[@]} > 0)); do
-    f=${todo[0]}
-    todo=("${todo[@]:1}")
-    for dll in $("$host-objdump" -p "$f" | sed -n 's/^\s*DLL Name: //p'); do
-      [[ -f $prefix/bin/$dll && $seen != *" $dll "* ]] || continue
-      seen+="$dll "
-      todo+=("$prefix/bin/$dll")
-      echo "$dll"
-    done
-  done
-}
+# shellcheck source=needed_dlls.sh
+. "$(dirname "$0")/needed_dlls.sh"
 
 rm -rf "$out"
 mkdir -p "$out/bin" "$out/lib" "$out/fonts" "$out/conf"

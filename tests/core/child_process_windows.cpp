@@ -2,19 +2,13 @@
 
 #include <string_view>
 
+#include "documents/native_paths.h"
 #include "tests/core/child_process.h"
 
 namespace tessaly::testing {
 namespace {
 
-std::wstring wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
-  return out;
-}
+std::wstring wide(std::string_view utf8) { return native_path(utf8).wstring(); }
 
 // One argument as the C runtime's parser reads it back: quoted, with the
 // backslashes before a quote doubled.
