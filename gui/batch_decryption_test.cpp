@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "gui/flow_entries.h"
 #include "tests/gui/flow_testing.h"
@@ -149,7 +148,7 @@ TEST(BatchDecryption, AnOutputThatCannotBeWrittenStopsTheRun) {
   std::vector<std::string> an = encrypt_with_window(folder, {{"one.txt", "1"}, {"two.txt", "2"}});
   // An an_ name whose timestamp stops at the month leaves no room in the
   // file system for the full timestamp of its fu_ name.
-  const std::string digits = folder.read(std::filesystem::path(an[0]).filename());
+  const std::string digits = read_bytes(an[0]);
   std::string too_long = folder.write("an_" + std::string(235, 'x') + "_2024-03.txt", digits);
   std::string w = open_decryption({too_long, an[1]});
   press(w, "button_f");
@@ -169,10 +168,8 @@ TEST(BatchDecryption, OutputsNeverReplaceFiles) {
   const std::string first = encrypt_with_window(folder, {{"report.txt", "first"}})[0];
   const std::string second = encrypt_with_window(other, {{"report.txt", "second"}})[0];
   const std::vector<std::string> inputs = {
-      folder.write("an_report_2026-01-01_00-00-00.txt",
-                   folder.read(std::filesystem::path(first).filename())),
-      folder.write("an_report_2026-02-02_00-00-00.txt",
-                   other.read(std::filesystem::path(second).filename()))};
+      folder.write("an_report_2026-01-01_00-00-00.txt", read_bytes(first)),
+      folder.write("an_report_2026-02-02_00-00-00.txt", read_bytes(second))};
   const std::vector<std::string> earlier = coming_names("fu_", "report", ".txt", 3);
   for (const std::string& name : earlier) folder.write(name, "earlier output");
 

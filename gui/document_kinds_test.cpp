@@ -43,9 +43,10 @@ TEST(DocumentKinds, EachKindComesBackThroughTheWindows) {
     SCOPED_TRACE(encrypt == emain ? "single-file encryption" : "batch encryption");
     reset_gui();
     scratch_folder folder;
-    std::string csv = folder.write("table.csv", "名前,年齢\r\n太郎,30\r\n,NA\r\n");
-    std::string text = folder.write("memo.txt", "hello\r\nworld");
-    std::string word = folder.path() + "/letter.docx";
+    // Japanese names, as users give them, through the chooser and back.
+    std::string csv = folder.write("名簿.csv", "名前,年齢\r\n太郎,30\r\n,NA\r\n");
+    std::string text = folder.write("メモ.txt", "hello\r\nworld");
+    std::string word = folder.file("お知らせ.docx");
     ASSERT_EQ(write_paragraphs(word, paragraphs), word_write_status::ok);
     std::vector<std::string> inputs{csv, text, word};
     if (encrypt == emain) {
@@ -55,14 +56,14 @@ TEST(DocumentKinds, EachKindComesBackThroughTheWindows) {
     } else {
       EXPECT_EQ(shown(run_flow(memain, inputs, "button_a")).back(), success);
     }
-    std::vector<std::string> encrypted{only(folder, "an_table_"), only(folder, "an_memo_"),
-                                       only(folder, "an_letter_")};
+    std::vector<std::string> encrypted{only(folder, "an_名簿_"), only(folder, "an_メモ_"),
+                                       only(folder, "an_お知らせ_")};
     EXPECT_EQ(shown(run_flow(mdmain, encrypted, "button_f")).back(), success);
 
     // CSV: UTF-8 with a byte-order mark, the missing cells in place.
-    EXPECT_EQ(content(folder, "fu_table_"), "\xEF\xBB\xBF名前,年齢\r\n太郎,30\r\n,\r\n");
-    EXPECT_EQ(content(folder, "fu_memo_"), "hello\r\nworld");
-    word_read_result back = read_paragraphs(only(folder, "fu_letter_"));
+    EXPECT_EQ(content(folder, "fu_名簿_"), "\xEF\xBB\xBF名前,年齢\r\n太郎,30\r\n,\r\n");
+    EXPECT_EQ(content(folder, "fu_メモ_"), "hello\r\nworld");
+    word_read_result back = read_paragraphs(only(folder, "fu_お知らせ_"));
     ASSERT_EQ(back.status, word_read_status::ok);
     EXPECT_EQ(back.paragraphs, paragraphs);
   }

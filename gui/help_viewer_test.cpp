@@ -1,12 +1,12 @@
 #include "gui/help_viewer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "gui/main_window.h"
+#include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
 
@@ -19,14 +19,14 @@ class HelpViewer : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::reset_gui();
-    ASSERT_EQ(mkdir((folder / "conf").c_str(), 0755), 0);
+    ASSERT_TRUE(testing::make_folder(folder.file("conf")));
   }
   void TearDown() override { EXPECT_TRUE(testing::background_errors().empty()); }
 
   std::string toplevels() { return eval("lsearch -all -inline [winfo children .] .help*"); }
 
   testing::temp_folder folder;
-  testing::working_folder in{folder.path()};
+  testing::working_directory in{folder.path()};
 };
 
 TEST_F(HelpViewer, ShowsTheFileReadOnlyInAScrolledText) {
@@ -99,7 +99,7 @@ TEST_F(HelpViewer, EveryPressOfTheButtonsOpensAnotherWindowAbove) {
 }
 
 TEST_F(HelpViewer, MissingOrUnreadableFileOpensNothing) {
-  ASSERT_EQ(mkdir("conf/stexteditor.txt", 0755), 0);  // a folder opens but does not read
+  ASSERT_TRUE(testing::make_folder("conf/stexteditor.txt"));  // a folder opens but does not read
   const std::string before = toplevels();
   EXPECT_FALSE(open_help_viewer(testing::gui_interp(), manual_viewer()));
   EXPECT_FALSE(open_help_viewer(testing::gui_interp(), text_editor_viewer()));

@@ -3,13 +3,15 @@
 #include "gui/keyboard_flow.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "gui/flow_entries.h"
+#include "tests/core/code_page_text.h"
+#include "tests/core/platform_files.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 
@@ -175,7 +177,7 @@ TEST(KeyboardFlow, WritesIntoTheWorkingDirectoryOrRefuses) {
     if (c.ge) {
       // The typed text with the text area's final line feed, as CR LF.
       std::string crlf = std::regex_replace(c.text + "\n", std::regex("\n"), "\r\n");
-      EXPECT_EQ(cwd_folder.read(ge[0]), crlf);
+      EXPECT_EQ(cwd_folder.read(ge[0]), written_text(crlf));
       std::regex name("ge_" + c.name + "_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.txt");
       EXPECT_TRUE(std::regex_match(ge[0], name)) << ge[0];
     }
@@ -215,18 +217,18 @@ TEST(KeyboardFlow, EachInputWindowReadsAndClosesOnlyItself) {
 
 // The same name typed twice in the same second, into a folder that holds a
 // copy of that name for the coming seconds: nothing is replaced, and each
-// copy shares its timestamp with its encoded text. The umask decides the
-// permissions.
+// copy shares its timestamp with its encoded text. On POSIX the umask
+// decides the permissions.
 TEST(KeyboardFlow, TypedTextsNeverReplaceFiles) {
   reset_gui();
   scratch_folder folder;
   working_directory cwd(folder.path());
   const std::vector<std::string> earlier = coming_names("ge_", "memo", ".txt", 2);
   for (const std::string& name : earlier) folder.write(name, "earlier");
-  const mode_t mask = ::umask(027);
+  const std::optional<unsigned> mask = set_creation_mask(027);
   type_and_press(open_input_window(), "one", "memo");
   type_and_press(open_input_window(), "two", "memo");
-  ::umask(mask);
+  if (mask) set_creation_mask(*mask);
   std::vector<std::string> texts;
   for (const std::string& name : folder.names_with("ge_memo_")) {
     if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) {
@@ -236,9 +238,9 @@ TEST(KeyboardFlow, TypedTextsNeverReplaceFiles) {
     texts.push_back(folder.read(name));
     const std::string an = "an_" + name.substr(3);
     EXPECT_EQ(folder.read(an).size(), 1001u) << an;
-    struct stat st;
-    ASSERT_EQ(::stat((folder.path() + "/" + an).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (mask) {
+      EXPECT_EQ(posix_mode(folder.file(an)), 0640u) << an;
+    }
   }
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"one\r\n", "two\r\n"}));

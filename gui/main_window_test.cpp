@@ -1,11 +1,13 @@
 #include "gui/main_window.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "gui/ui_font.h"
+#include "tests/core/code_page_text.h"
+#include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
 
@@ -92,10 +94,14 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
     children.push_back(w.path);
     EXPECT_EQ(tcl::call(gui_interp(), {"winfo", "class", w.path}).text, w.tk_class);
     EXPECT_EQ(get(w.path, "-text"), w.text);
-    EXPECT_EQ(get(w.path, "-font"), w.font);
+    // The family word is empty where the toolkit maps the empty family
+    // (X11) and names the resolved family elsewhere.
     const std::string font = get(w.path, "-font");
-    EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-size"}).text,
-              std::to_string(w.size));
+    EXPECT_EQ(tcl::call(gui_interp(), {"lreplace", font, "0", "0", ""}).text, w.font);
+    // Windows' font mapper may give some sizes a pixel more, which Tk then
+    // reports as a point more.
+    EXPECT_NEAR(number(tcl::call(gui_interp(), {"font", "actual", font, "-size"}).text), w.size,
+                text_units_give_design_sizes() ? 0 : 1);
     EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-weight"}).text, w.weight);
     // The empty family resolves to the Japanese font that the setup installs.
     EXPECT_EQ(tcl::call(gui_interp(), {"font", "actual", font, "-family"}).text, "IPAGothic");
@@ -114,8 +120,11 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
     EXPECT_EQ(eval("dict get " + place + " -x"), std::to_string(w.x));
     EXPECT_EQ(eval("dict get " + place + " -y"), std::to_string(w.y));
     EXPECT_EQ(eval("dict get " + place + " -anchor"), "nw");
-    EXPECT_EQ(eval("dict get " + place + " -width"), "");
-    EXPECT_EQ(eval("dict get " + place + " -height"), "");
+    // Sized by their text, except where text units do not give the design's
+    // pixels: there the design's pixel size holds.
+    const bool by_text = w.width == 0 || text_units_give_design_sizes();
+    EXPECT_EQ(eval("dict get " + place + " -width") == "", by_text);
+    EXPECT_EQ(eval("dict get " + place + " -height") == "", by_text);
     if (*w.command) {
       EXPECT_EQ(get(w.path, "-command"), w.command);
     }
@@ -127,16 +136,19 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
             "click_exit");
 }
 
-// Where each widget lies at 96 dpi with the installed fonts: its place and
-// the size that it asks for in its font.
+// Where each widget lies at 96 dpi with the program's fonts: its place and
+// the size that the placer gives it or else the size that it asks for.
 struct box {
   int left, top, right, bottom;
 };
 box box_of(const std::string& path) {
-  const int x = number(eval("dict get [place info " + path + "] -x"));
-  const int y = number(eval("dict get [place info " + path + "] -y"));
-  return {x, y, x + number(eval("winfo reqwidth " + path)),
-          y + number(eval("winfo reqheight " + path))};
+  const std::string info = "[place info " + path + "]";
+  const int x = number(eval("dict get " + info + " -x"));
+  const int y = number(eval("dict get " + info + " -y"));
+  const std::string width = eval("dict get " + info + " -width");
+  const std::string height = eval("dict get " + info + " -height");
+  return {x, y, x + number(width.empty() ? eval("winfo reqwidth " + path) : width),
+          y + number(height.empty() ? eval("winfo reqheight " + path) : height)};
 }
 
 TEST_F(MainWindow, LayoutFitsAtNinetySixDpi) {
@@ -195,9 +207,9 @@ TEST_F(MainWindow, ExitAsksAndOnlyYesEnds) {
 
 TEST_F(MainWindow, FolderButtonWritesTheChoice) {
   testing::temp_folder folder;
-  testing::working_folder in(folder.path());
-  ASSERT_EQ(mkdir("conf", 0755), 0);
-  const std::string dpath = folder / "conf/dpath.hed";
+  testing::working_directory in(folder.path());
+  ASSERT_TRUE(testing::make_folder("conf"));
+  const std::string dpath = folder.file("conf/dpath.hed");
   struct case_ {
     const char* answer;
     const char* content;
@@ -209,17 +221,17 @@ TEST_F(MainWindow, FolderButtonWritesTheChoice) {
     fake_dialog("tk_chooseDirectory", c.answer);
     eval(".btn8 invoke");
     EXPECT_EQ(dialog_calls(), std::vector<std::string>{"-parent ."});
-    EXPECT_EQ(testing::read_file(dpath), c.content);
+    EXPECT_EQ(testing::read_file(dpath), testing::written_text(c.content));
   }
 }
 
 TEST_F(MainWindow, FolderButtonWithoutConfStaysSilent) {
   testing::temp_folder folder;
-  testing::working_folder in(folder.path());
+  testing::working_directory in(folder.path());
   fake_dialog("tk_chooseDirectory", "/tmp");
   eval(".btn8 invoke");
   EXPECT_EQ(dialog_calls().size(), 1u);
-  EXPECT_FALSE(testing::file_exists(folder / "conf/dpath.hed"));
+  EXPECT_FALSE(testing::file_exists(folder.file("conf/dpath.hed")));
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <thread>
 
+#include "documents/local_clock.h"
 #include "gui/flow_entries.h"
+#include "tests/core/code_page_text.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 
@@ -35,14 +36,7 @@ std::string repeat(const std::string& unit, int n) {
   return out;
 }
 
-std::string now_stamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
-  return stamp;
-}
+std::string now_stamp() { return local_time_text("%Y-%m-%d_%H-%M-%S"); }
 
 TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
   auto before_run = [](const std::string& stem, const std::string& type) {
@@ -173,7 +167,8 @@ TEST(SingleEncryption, RoundTripThroughTheWindows) {
   EXPECT_EQ(shown(w).back(), label_line("正常終了", 15, "red"));
   std::vector<std::string> fu = folder.names_with("fu_greeting_");
   ASSERT_EQ(fu.size(), 1u);
-  EXPECT_EQ(folder.read(fu[0]), text);
+  // Text files come back in the system code page.
+  EXPECT_EQ(folder.read(fu[0]), written_text(text));
   EXPECT_TRUE(background_errors().empty());
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "gui/input_chooser.h"
@@ -12,6 +11,7 @@
 #include "gui/ui_post.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
+#include "tests/gui/program_runner.h"
 
 namespace tessaly::testing {
 namespace {
@@ -106,7 +106,7 @@ TEST(InputChooser, OpensInTheInitialFolderWithTheOneFilter) {
   scratch_folder home;
   scratch_folder start;
   working_directory cwd(home.path());
-  std::filesystem::create_directory(home.path() + "/conf");
+  make_folder(home.file("conf"));
   home.write("conf/dpath.hed", start.path());
 
   choose({start.path() + "/b.txt", start.path() + "/a b.csv"});

@@ -16,6 +16,10 @@ std::optional<unsigned> posix_mode(const std::string& path);
 // Sets the mode bits; false where there are none or on failure.
 bool set_posix_mode(const std::string& path, unsigned mode);
 
+// Sets the mask of the mode bits that new files do not get and gives the
+// one before; nothing where there is none.
+std::optional<unsigned> set_creation_mask(unsigned mask);
+
 // True when mode bits keep this process out: POSIX, and not root.
 bool mode_bits_bind();
 

@@ -6,6 +6,8 @@ std::optional<unsigned> posix_mode(const std::string&) { return std::nullopt; }
 
 bool set_posix_mode(const std::string&, unsigned) { return false; }
 
+std::optional<unsigned> set_creation_mask(unsigned) { return std::nullopt; }
+
 bool mode_bits_bind() { return false; }
 
 bool make_fifo(const std::string&) { return false; }

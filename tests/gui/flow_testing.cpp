@@ -1,17 +1,15 @@
 #include "tests/gui/flow_testing.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
+#include "documents/native_paths.h"
 #include "flows/background_run.h"
 #include "gui/flow_entries.h"
 #include "gui/tcl_layer.h"
@@ -20,51 +18,21 @@
 namespace tessaly::testing {
 namespace fs = std::filesystem;
 
-scratch_folder::scratch_folder() {
-  std::string pattern = (fs::temp_directory_path() / "tessaly-flows-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr);
-  path_ = pattern;
-}
-
-scratch_folder::~scratch_folder() {
-  std::error_code error;
-  // A test may have made the folder read-only.
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-  fs::remove_all(path_, error);
-}
-
-std::string scratch_folder::write(const std::string& name, const std::string& bytes) const {
-  std::string full = path_ + "/" + name;
-  std::ofstream out(full, std::ios::binary);
-  out << bytes;
-  return full;
-}
-
-std::vector<std::string> scratch_folder::names() const { return names_with(""); }
-
 std::vector<std::string> scratch_folder::names_with(const std::string& prefix) const {
   std::vector<std::string> out;
-  for (const auto& entry : fs::directory_iterator(path_)) {
-    std::string name = entry.path().filename().string();
+  for (const std::string& name : names()) {
     if (name.compare(0, prefix.size(), prefix) == 0) out.push_back(name);
   }
-  std::sort(out.begin(), out.end());
   return out;
 }
 
-std::string scratch_folder::read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string scratch_folder::read(const std::string& name) const { return read_bytes(file(name)); }
 
-working_directory::working_directory(const std::string& folder) {
-  previous_ = fs::current_path().string();
-  fs::current_path(folder);
+working_directory::working_directory(const std::string& folder)
+    : previous_(utf8_text(fs::current_path())) {
+  fs::current_path(native_path(folder));
 }
-working_directory::~working_directory() { fs::current_path(previous_); }
+working_directory::~working_directory() { fs::current_path(native_path(previous_)); }
 
 // Wraps Tk's wm command once, counting "wm attributes W -topmost 1" per window.
 void watch_topmost_requests() {
@@ -101,10 +69,10 @@ std::vector<std::string> coming_names(const std::string& prefix, const std::stri
   std::time_t now = std::time(nullptr);
   for (int i = 0; i <= seconds; ++i) {
     std::time_t t = now + i;
-    std::tm tm{};
-    localtime_r(&t, &tm);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
+    // std::localtime's shared result is safe here: only the test thread
+    // calls it.
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&t));
     out.push_back(prefix + stem + "_" + stamp + suffix);
   }
   return out;

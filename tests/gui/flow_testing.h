@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/temp_folder.h"
+
 namespace tessaly::testing {
 
 // A key string from which key parameters can be made.
@@ -14,24 +16,11 @@ inline constexpr const char* test_key = "20240305140709";
 
 // A fresh folder under the system's temporary folder, removed with its
 // content at the end of the test.
-class scratch_folder {
+class scratch_folder : public temp_folder {
  public:
-  scratch_folder();
-  ~scratch_folder();
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Writes `bytes` into the file `name` and gives its full path.
-  std::string write(const std::string& name, const std::string& bytes) const;
-  // The names in the folder, sorted.
-  std::vector<std::string> names() const;
   // The names that begin with `prefix`, sorted.
   std::vector<std::string> names_with(const std::string& prefix) const;
   std::string read(const std::string& name) const;
-
- private:
-  std::string path_;
 };
 
 // Makes `folder` the working directory until the end of the scope.
@@ -39,6 +28,8 @@ class working_directory {
  public:
   explicit working_directory(const std::string& folder);
   ~working_directory();
+  working_directory(const working_directory&) = delete;
+  working_directory& operator=(const working_directory&) = delete;
 
  private:
   std::string previous_;

@@ -1,47 +1,21 @@
 // Test helpers for running the real desktop program (TESSALY_PROGRAM_PATH)
-// in a temporary working folder, and for tests that change the working
-// folder of the test process itself. POSIX; test thread only.
+// in a temporary working folder. Test thread only.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <memory>
 #include <string>
+
+#include "tests/core/temp_folder.h"
 
 namespace tessaly::testing {
 
-// A fresh folder under the system's temporary folder, removed with all its
-// content when the object goes.
-class temp_folder {
- public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Makes `folder` the working folder of the test process until it goes.
-class working_folder {
- public:
-  explicit working_folder(const std::string& folder);
-  ~working_folder();
-  working_folder(const working_folder&) = delete;
-  working_folder& operator=(const working_folder&) = delete;
-
- private:
-  std::string previous_;
-};
-
-// Whole files as bytes; read_file gives "<missing>" when there is none and
-// "<folder>" for a folder.
+// Whole files as bytes, by UTF-8 paths; read_file gives "<missing>" when
+// there is none and "<folder>" for a folder.
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+bool make_folder(const std::string& path);
 
 // A conf/ folder in `folder` holding the shipped icon and help texts.
 void install_supplied_conf(const std::string& folder);
@@ -60,12 +34,14 @@ class program {
   ~program();
   program(const program&) = delete;
   program& operator=(const program&) = delete;
-  // Waits for the end, killing the program after `timeout`.
+  // Waits for the end, killing the program after `timeout`. This process's
+  // own Tk keeps going meanwhile: a request sent to the program with
+  // "send -async" may still wait in the display's output buffer.
   program_end wait(std::chrono::milliseconds timeout);
 
  private:
-  pid_t pid_ = -1;
-  int stderr_fd_ = -1;
+  struct process;  // the platform's handles
+  std::unique_ptr<process> process_;
 };
 
 // Runs the program in `working_folder` and waits for its end.

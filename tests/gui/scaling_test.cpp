@@ -21,6 +21,7 @@
 #include "gui/panels.h"
 #include "gui/start_up.h"
 #include "gui/status_window.h"
+#include "gui/ui_font.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
@@ -97,6 +98,10 @@ TEST(Scaling, MainWindowKeepsItsDesign) {
   reset_gui();
   build_main_window(gui_interp(), test_key, [] {});
   const double f = display_scale();
+  // Where text units do not give the design's pixels (Windows), the placed
+  // widgets keep the designed size at 96 dpi too, and the note lines take
+  // their font's size there.
+  const bool exact = f == 1.0 && text_units_give_design_sizes();
   const box window{0, 0, scaled(main_window_size.width), scaled(main_window_size.height)};
   std::vector<box> now;
   for (const designed& d : main_window_at_96) {
@@ -107,18 +112,21 @@ TEST(Scaling, MainWindowKeepsItsDesign) {
     EXPECT_EQ(b.left, std::lround(d.at96.left * f));
     EXPECT_EQ(b.top, std::lround(d.at96.top * f));
     const double width = d.at96.width() * f, height = d.at96.height() * f;
-    if (f == 1.0 || !d.natural()) {
-      // At 96 dpi Tk gives each widget its designed size; elsewhere the
-      // designed size is scaled.
+    if (exact || !d.natural()) {
+      // At 96 dpi on X11 Tk gives each widget its designed size; elsewhere
+      // the designed size is scaled.
       EXPECT_EQ(b.width(), std::lround(width));
       EXPECT_EQ(b.height(), std::lround(height));
-      EXPECT_EQ(eval("dict get [place info " + std::string(d.path) + "] -width") == "", f == 1.0);
+      EXPECT_EQ(eval("dict get [place info " + std::string(d.path) + "] -width") == "", exact);
     } else {
       // A note line's natural size comes from its font in points: it grows
       // with the factor, within the drift of the font's metrics (glyph
       // widths and line heights are whole pixels at every size) and of
-      // Tk's 1-pixel borders.
-      EXPECT_NEAR(b.width(), width, std::max(2.0, 0.05 * width));
+      // Tk's 1-pixel borders. Windows' font mapper rounds the glyphs of
+      // some sizes a pixel up (a half-width glyph of 14 points is 10 pixels
+      // wide there, 9 on X11): a line there is up to 12 % wider.
+      const double wider = text_units_give_design_sizes() ? 0.05 : 0.12;
+      EXPECT_NEAR(b.width(), width, std::max(2.0, wider * width));
       EXPECT_NEAR(b.height(), height, std::max(2.0, 0.13 * height));
     }
     EXPECT_TRUE(inside(b, window)) << "the widget leaves the window";
@@ -141,10 +149,13 @@ TEST(Scaling, MainWindowKeepsItsDesign) {
   }
   EXPECT_NEAR(static_cast<double>(at(".s1").height()) / at(".s2").height(), 354.0 / 179, 0.05)
       << "the encryption panel is twice as tall as the decryption panel";
-  // Nothing overlaps that does not overlap at 96 dpi.
+  // Nothing overlaps that does not overlap at 96 dpi, except note lines
+  // where their font is taller than on X11: their gray backgrounds meet the
+  // same gray and no text is covered.
   for (std::size_t i = 0; i < now.size(); ++i) {
     for (std::size_t j = i + 1; j < now.size(); ++j) {
-      if (overlap(now[i], now[j])) {
+      const bool notes = main_window_at_96[i].natural() && main_window_at_96[j].natural();
+      if (overlap(now[i], now[j]) && !(notes && !exact)) {
         EXPECT_TRUE(overlap(main_window_at_96[i].at96, main_window_at_96[j].at96))
             << main_window_at_96[i].path << " now overlaps " << main_window_at_96[j].path;
       }
@@ -220,8 +231,8 @@ TEST(Scaling, KeyboardAndHelpWindowsScale) {
   EXPECT_LE(guide2.right, number_of("winfo width " + w));
 
   temp_folder folder;
-  working_folder in(folder.path());
-  std::filesystem::create_directory(folder / "conf");
+  working_directory in(folder.path());
+  make_folder(folder.file("conf"));
   for (const help_viewer& viewer : {manual_viewer(), text_editor_viewer()}) {
     SCOPED_TRACE(viewer.title);
     write_file(viewer.path, "text\n");

@@ -1,0 +1,78 @@
+// The program as a POSIX child: its standard error through a pipe that the
+// wait reads without blocking.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "tests/gui/gui_harness.h"
+#include "tests/gui/program_runner.h"
+
+namespace tessaly::testing {
+
+struct program::process {
+  pid_t pid = -1;
+  int stderr_fd = -1;
+};
+
+program::program(const std::string& working_folder) : process_(std::make_unique<process>()) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  process_->pid = fork();
+  if (process_->pid == 0) {
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(working_folder.c_str()) != 0) _exit(127);
+    execl(TESSALY_PROGRAM_PATH, TESSALY_PROGRAM_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  process_->stderr_fd = fds[0];
+  fcntl(process_->stderr_fd, F_SETFL, O_NONBLOCK);
+}
+
+program::~program() {
+  if (process_->pid > 0) {
+    kill(process_->pid, SIGKILL);
+    waitpid(process_->pid, nullptr, 0);
+  }
+  if (process_->stderr_fd >= 0) close(process_->stderr_fd);
+}
+
+program_end program::wait(std::chrono::milliseconds timeout) {
+  program_end end;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  char buffer[4096];
+  auto drain = [&] {
+    ssize_t n;
+    while ((n = read(process_->stderr_fd, buffer, sizeof buffer)) > 0)
+      end.stderr_text.append(buffer, static_cast<std::size_t>(n));
+  };
+  pid_t& pid = process_->pid;
+  while (pid > 0) {
+    drain();
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      end.exited = WIFEXITED(status);
+      end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+      break;
+    }
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  drain();
+  return end;
+}
+
+}  // namespace tessaly::testing

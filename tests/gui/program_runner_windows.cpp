@@ -1,0 +1,73 @@
+// The program as a Windows child process: its standard error goes to a file
+// in a folder of its own, read when the program has ended.
+#include <windows.h>
+
+#include <thread>
+
+#include "documents/native_paths.h"
+#include "tests/gui/gui_harness.h"
+#include "tests/gui/program_runner.h"
+
+namespace tessaly::testing {
+
+struct program::process {
+  PROCESS_INFORMATION info{};
+  temp_folder stderr_folder;
+  std::string stderr_path = stderr_folder.file("stderr.txt");
+};
+
+program::program(const std::string& working_folder) : process_(std::make_unique<process>()) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE err = CreateFileW(native_path(process_->stderr_path).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = err;
+  const std::wstring path = native_path(TESSALY_PROGRAM_PATH).wstring();
+  std::wstring line = L"\"" + path + L"\"";
+  const std::wstring folder = native_path(working_folder).wstring();
+  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                      &startup, &process_->info)) {
+    process_->info = PROCESS_INFORMATION{};
+  }
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+}
+
+program::~program() {
+  if (process_->info.hProcess != nullptr) {
+    TerminateProcess(process_->info.hProcess, 137);
+    WaitForSingleObject(process_->info.hProcess, INFINITE);
+    CloseHandle(process_->info.hThread);
+    CloseHandle(process_->info.hProcess);
+  }
+}
+
+program_end program::wait(std::chrono::milliseconds timeout) {
+  program_end end;
+  HANDLE& handle = process_->info.hProcess;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (handle != nullptr) {
+    if (WaitForSingleObject(handle, 0) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      end.exited = GetExitCodeProcess(handle, &code) != 0;
+      end.status = end.exited ? static_cast<int>(code) : -1;
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      TerminateProcess(handle, 137);
+      WaitForSingleObject(handle, INFINITE);
+    } else {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    CloseHandle(process_->info.hThread);
+    CloseHandle(handle);
+    handle = nullptr;
+  }
+  end.stderr_text = read_file(process_->stderr_path);
+  if (end.stderr_text == "<missing>") end.stderr_text.clear();
+  return end;
+}
+
+}  // namespace tessaly::testing
