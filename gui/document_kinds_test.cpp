@@ -55,6 +55,7 @@ TEST(DocumentKinds, EachKindComesBackThroughTheWindows) {
       }
     } else {
       EXPECT_EQ(shown(run_flow(memain, inputs, "button_a")).back(), success);
+      hold_for_screenshot();
     }
     std::vector<std::string> encrypted{only(folder, "an_名簿_"), only(folder, "an_メモ_"),
                                        only(folder, "an_お知らせ_")};

@@ -258,8 +258,16 @@ build_icu() {
     --disable-tests --disable-samples --disable-extras --disable-layoutex \
     --disable-tools --with-data-packaging=library \
     CC="$cross_cc" CXX="$cross_cxx"
-  make -j "$jobs"
-  make install
+  # Only the data that the program and libxml2 read: the converters with
+  # their aliases, and the property and normalization files. The locale
+  # data (collation, time zones, names of languages, currencies and units,
+  # break rules), 25 of the 31 MB, is never read, and is left out.
+  local data=$build/icudt-filtered.dat unused=$build/unused-data.txt
+  icupkg -l "$src/data/in/icudt${version[icu]%%.*}l.dat" |
+    grep -Ev '\.(cnv|icu|nrm|spp|cfu)$' >"$unused"
+  icupkg -r "$unused" "$src/data/in/icudt${version[icu]%%.*}l.dat" "$data"
+  make -j "$jobs" ICUDATA_SOURCE_ARCHIVE="$data"
+  make install ICUDATA_SOURCE_ARCHIVE="$data"
 }
 
 build_libxml2() {

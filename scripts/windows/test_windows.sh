@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds tessaly-cli.exe, the core's tests and the fuzz replays for
-# Windows and runs them under Wine with code page 932, as on a Japanese
-# Windows, together with the round trip between the Linux and the Windows
-# tessaly-cli. Needs a display for Wine (scripts/test.sh provides one).
+# Cross-builds Tessaly for Windows (the programs, the core's and the
+# windows' tests, the fuzz replays) and runs the tests under Wine with code
+# page 932, as on a Japanese Windows, together with the round trip between
+# the Linux and the Windows tessaly-cli and the installer's check. Needs a
+# display for Wine (scripts/test.sh provides one).
 #
 #   test_windows.sh [LINUX_BUILD]   LINUX_BUILD holds the Linux tessaly-cli
 #                                   for the round trip (default: build)
@@ -38,6 +39,9 @@ export WINEPATH="Z:${prefix//\//\\}\\bin"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 started=$(date +%s)
 "$wine" wineboot -i >/dev/null 2>&1
+# Windows that no window manager manages: Xvfb has none, and Wine would wait
+# two seconds for one at each window that a test closes.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 echo "test_windows: Wine prefix ready in $(($(date +%s) - started))s"
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

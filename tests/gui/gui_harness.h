@@ -27,6 +27,11 @@ bool pump_until(const std::function<bool()>& done,
 // Processes all pending events (and idle callbacks) once.
 void pump();
 
+// With TESSALY_GUI_HOLD_MS set, keeps the windows up and answering for that
+// many milliseconds, so that a screenshot of the display can be taken
+// meanwhile (import -window root); without it, returns at once.
+void hold_for_screenshot();
+
 // Destroys every child of "." and forgets every dialog fake, so that each
 // test starts from a bare root window.
 void reset_gui();

@@ -48,6 +48,12 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
   return true;
 }
 
+void hold_for_screenshot() {
+  const char* hold = std::getenv("TESSALY_GUI_HOLD_MS");
+  if (hold == nullptr) return;
+  pump_until([] { return false; }, std::chrono::milliseconds(std::atoi(hold)));
+}
+
 void reset_gui() {
   pump();
   eval("foreach w [winfo children .] { destroy $w }");

@@ -8,7 +8,7 @@
 #include <tcl.h>
 #include <tk.h>
 #include <unicode/ucnv.h>
-#include <unicode/ucol.h>
+#include <unicode/uregex.h>
 #include <windows.h>
 #include <zip.h>
 
@@ -41,10 +41,12 @@ bool icu_round_trip() {
   char utf8[64] = {};
   n = ucnv_convert("UTF-8", "cp932", utf8, sizeof utf8, cp932, n, &status);
   if (U_FAILURE(status) || std::string(utf8, n) != kJapanese) return false;
-  // icu-i18n and the data DLL: a Japanese collator opens.
-  UCollator* collator = ucol_open("ja", &status);
-  ucol_close(collator);
-  return U_SUCCESS(status);
+  // icu-i18n: a regular expression finds full-width digits (category Nd).
+  URegularExpression* regex = uregex_open(u"\\d{4}", -1, 0, nullptr, &status);
+  uregex_setText(regex, u"年２０２４", -1, &status);
+  const bool found = uregex_find(regex, 0, &status) != 0;
+  uregex_close(regex);
+  return U_SUCCESS(status) && found;
 }
 
 bool zip_round_trip(const std::filesystem::path& folder) {
