@@ -9,6 +9,8 @@
 #include <string>
 
 #include "documents/file_io.h"
+#include "documents/native_paths.h"
+#include "documents/temporary_files.h"
 
 namespace tessaly {
 namespace {
@@ -124,23 +126,12 @@ std::wstring folder_of(const std::wstring& path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// A temporary file in `folder`, removed again unless it takes a name.
+// A temporary file in `folder`, removed again unless it takes a name, and
+// removed by the console handler when the program is ended meanwhile.
 class atomic_file {
  public:
   explicit atomic_file(const std::wstring& folder) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && !file_.valid(); ++attempt) {
-      temp_path_ = folder + L"\\.tessaly-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                   std::to_wstring(counter++) + L"-" + std::to_wstring(GetTickCount64());
-      HANDLE h = CreateFileW(temp_path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        file_.reset(h);
-      } else if (GetLastError() != ERROR_FILE_EXISTS) {
-        break;
-      }
-    }
-    if (!file_.valid()) temp_path_.clear();
+    make_temporary_file([&] { return make(folder); }, slot_);
   }
   atomic_file(const atomic_file&) = delete;
   atomic_file& operator=(const atomic_file&) = delete;
@@ -168,6 +159,8 @@ class atomic_file {
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (MoveFileExW(temp_path_.c_str(), path.c_str(), flags)) {
       temp_path_.clear();
+      forget_temporary_file(slot_);
+      slot_ = -1;
       return publish_status::published;
     }
     const DWORD error = GetLastError();
@@ -181,12 +174,34 @@ class atomic_file {
     file_.close();
     if (!temp_path_.empty()) DeleteFileW(temp_path_.c_str());
     temp_path_.clear();
+    forget_temporary_file(slot_);
+    slot_ = -1;
   }
 
  private:
+  // Makes the file under a free name and gives its path ("" when it could
+  // not). Others may delete it while it is open: the console handler does.
+  std::string make(const std::wstring& folder) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100 && !file_.valid(); ++attempt) {
+      temp_path_ = folder + L"\\.tessaly-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                   std::to_wstring(counter++) + L"-" + std::to_wstring(GetTickCount64());
+      HANDLE h = CreateFileW(temp_path_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        file_.reset(h);
+      } else if (GetLastError() != ERROR_FILE_EXISTS) {
+        break;
+      }
+    }
+    if (!file_.valid()) temp_path_.clear();
+    return temp_path_.empty() ? std::string() : utf8_text(std::filesystem::path(temp_path_));
+  }
+
   std::wstring temp_path_;
   handle file_;
   bool finished_ = false;
+  int slot_ = -1;
 };
 
 bool copy_into(const std::string& input, atomic_file& out) {

@@ -66,25 +66,39 @@ void on_signal(int signal_number) {
 
 }  // namespace
 
-temporary_file create_temporary_file(std::string& pattern) {
+bool make_temporary_file(const std::function<std::string()>& make, int& slot) {
   // The making and the recording of the name happen with every signal
-  // blocked on this thread, so that the handler never runs between them.
+  // blocked on this thread, and with the slot claimed (a handler running on
+  // another thread meanwhile waits for it), so that the handler never runs
+  // between them.
   sigset_t all, before;
   ::sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  int index = pattern.size() < path_capacity ? claim_slot() : -1;
-  temporary_file file{-1, -1};
-  if (!ending.load()) {
-    file.descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (file.descriptor >= 0 && index >= 0) {
-      std::memcpy(slots[index].path, pattern.c_str(), pattern.size() + 1);
+  int index = claim_slot();
+  slot = -1;
+  const bool go_on = !ending.load();
+  if (go_on) {
+    const std::string path = make();
+    if (index >= 0 && !path.empty() && path.size() < path_capacity) {
+      std::memcpy(slots[index].path, path.c_str(), path.size() + 1);
       slots[index].state.store(known);
-      file.slot = index;
+      slot = index;
       index = -1;
     }
   }
   if (index >= 0) slots[index].state.store(free_slot);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return go_on;
+}
+
+temporary_file create_temporary_file(std::string& pattern) {
+  temporary_file file{-1, -1};
+  make_temporary_file(
+      [&] {
+        file.descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+        return file.descriptor >= 0 ? pattern : std::string();
+      },
+      file.slot);
   return file;
 }
 

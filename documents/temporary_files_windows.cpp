@@ -4,14 +4,54 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <map>
+#include <mutex>
+
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
 
 namespace tessaly {
+namespace {
 
-// The writers of file_io_windows.cpp make their temporary files with the
-// Win32 functions; this C-runtime form serves the same interface. Windows
-// ends a console program without the POSIX signals, so nothing is tracked.
+// A console control handler runs on a thread of its own, so a plain lock
+// guards the files known to it.
+std::mutex g_mutex;
+std::map<int, std::wstring> g_files;  // guarded by g_mutex
+int g_next_slot = 0;                  // guarded by g_mutex
+bool g_ending = false;                // guarded by g_mutex
+
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_ending = true;
+  // The writers open their files shared for deleting: each goes when its
+  // last handle closes, at the latest as the process ends. A file renamed
+  // to its final name meanwhile is complete and keeps that name.
+  for (const auto& [slot, path] : g_files) DeleteFileW(path.c_str());
+  // Windows' own handler then ends the process, as it would without this.
+  return FALSE;
+}
+
+}  // namespace
+
+bool make_temporary_file(const std::function<std::string()>& make, int& slot) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  slot = -1;
+  if (g_ending) return false;
+  const std::string path = make();
+  if (!path.empty()) {
+    slot = g_next_slot++;
+    g_files.emplace(slot, native_path(path).wstring());
+  }
+  return true;
+}
+
+// The C-runtime form of the interface, for callers that want a descriptor.
+// Its file is not shared for deleting, so the handler cannot remove it
+// while it is open; the writers of file_io_windows.cpp use
+// make_temporary_file with CreateFileW instead.
 temporary_file create_temporary_file(std::string& pattern) {
   std::wstring wide = native_path(pattern).wstring();
   if (_wmktemp_s(wide.data(), wide.size() + 1) != 0) return {-1, -1};
@@ -22,8 +62,11 @@ temporary_file create_temporary_file(std::string& pattern) {
   return {descriptor, -1};
 }
 
-void forget_temporary_file(int) {}
+void forget_temporary_file(int slot) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_files.erase(slot);
+}
 
-void remove_temporary_files_on_signals() {}
+void remove_temporary_files_on_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 }  // namespace tessaly
