@@ -17,8 +17,9 @@ linux_build=$(cd "${1:-$root/build}" && pwd)
 build=$root/build-windows
 
 "$here/setup_cross.sh"
-# Its progress shows; its last line is the prefix.
-prefix=$(bash "$here/build_deps.sh" | tee /dev/stderr | tail -n1)
+# Its progress shows; its last line is the prefix. (tee to /dev/stderr would
+# reopen a log file that stderr goes to, from its start.)
+prefix=$(bash "$here/build_deps.sh" | tee >(cat >&2) | tail -n1)
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
