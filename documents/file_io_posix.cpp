@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,11 +184,13 @@ class atomic_file {
   explicit atomic_file(const std::string& path) : path_(path) {
     std::string pattern = folder_of(path) + "/.tessaly-XXXXXX";
     // Known to the signal handler until renamed or removed.
-    const temporary_file made = create_temporary_file(pattern);
-    if (made.descriptor < 0) return;
-    fd_.reset(made.descriptor);
-    temp_path_ = pattern;
-    slot_ = made.slot;
+    make_temporary_file(
+        [&] {
+          fd_.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+          return fd_.valid() ? pattern : std::string();
+        },
+        slot_);
+    if (fd_.valid()) temp_path_ = pattern;
   }
   atomic_file(const atomic_file&) = delete;
   atomic_file& operator=(const atomic_file&) = delete;

@@ -8,23 +8,12 @@
 
 namespace tessaly {
 
-struct temporary_file {
-  int descriptor;  // -1 when the file could not be made
-  int slot;        // its place among the files known to the handler; -1 when unknown
-};
-
-// Makes a new file from `pattern`, whose last six characters "XXXXXX" are
-// replaced in place, open for writing. Until forget_temporary_file, a
-// signal handled by remove_temporary_files_on_signals removes it. After such
-// a signal has come, no file is made any more.
-temporary_file create_temporary_file(std::string& pattern);
-
-// Runs `make`, which makes a temporary file by the caller's own means and
-// gives its path ("" when it made none), so that the handler never comes in
-// between: from then on the handler removes that file, until
-// forget_temporary_file(slot). Windows' writers make theirs this way, with
-// CreateFileW and sharing for deleting. Once the program is ending, `make`
-// does not run and the result is false.
+// Runs `make`, which makes a temporary file (on Windows shared for
+// deleting) and gives its path ("" when it made none), so that the handler
+// never comes in between: from then on the handler removes that file, until
+// forget_temporary_file(slot). `slot` is its place among the files known to
+// the handler, -1 when unknown. Once the program is ending, `make` does not
+// run and the result is false.
 bool make_temporary_file(const std::function<std::string()>& make, int& slot);
 
 // The file of `slot` was renamed to its final name or removed: the handler

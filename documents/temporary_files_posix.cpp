@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -89,17 +87,6 @@ bool make_temporary_file(const std::function<std::string()>& make, int& slot) {
   if (index >= 0) slots[index].state.store(free_slot);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return go_on;
-}
-
-temporary_file create_temporary_file(std::string& pattern) {
-  temporary_file file{-1, -1};
-  make_temporary_file(
-      [&] {
-        file.descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-        return file.descriptor >= 0 ? pattern : std::string();
-      },
-      file.slot);
-  return file;
 }
 
 void forget_temporary_file(int slot) {

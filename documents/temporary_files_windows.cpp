@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <map>
@@ -46,20 +42,6 @@ bool make_temporary_file(const std::function<std::string()>& make, int& slot) {
     g_files.emplace(slot, native_path(path).wstring());
   }
   return true;
-}
-
-// The C-runtime form of the interface, for callers that want a descriptor.
-// Its file is not shared for deleting, so the handler cannot remove it
-// while it is open; the writers of file_io_windows.cpp use
-// make_temporary_file with CreateFileW instead.
-temporary_file create_temporary_file(std::string& pattern) {
-  std::wstring wide = native_path(pattern).wstring();
-  if (_wmktemp_s(wide.data(), wide.size() + 1) != 0) return {-1, -1};
-  int descriptor = -1;
-  _wsopen_s(&descriptor, wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-            _SH_DENYNO, _S_IREAD | _S_IWRITE);
-  if (descriptor >= 0) pattern = utf8_text(std::filesystem::path(wide));
-  return {descriptor, -1};
 }
 
 void forget_temporary_file(int slot) {

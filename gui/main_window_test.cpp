@@ -10,6 +10,7 @@
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
+#include "tests/gui/widget_boxes.h"
 
 namespace tessaly {
 namespace {
@@ -136,33 +137,22 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
             "click_exit");
 }
 
-// Where each widget lies at 96 dpi with the program's fonts: its place and
-// the size that the placer gives it or else the size that it asks for.
-struct box {
-  int left, top, right, bottom;
-};
-box box_of(const std::string& path) {
-  const std::string info = "[place info " + path + "]";
-  const int x = number(eval("dict get " + info + " -x"));
-  const int y = number(eval("dict get " + info + " -y"));
-  const std::string width = eval("dict get " + info + " -width");
-  const std::string height = eval("dict get " + info + " -height");
-  return {x, y, x + number(width.empty() ? eval("winfo reqwidth " + path) : width),
-          y + number(height.empty() ? eval("winfo reqheight " + path) : height)};
-}
+// Where each widget lies at 96 dpi with the program's fonts.
+using testing::box;
+using testing::placed_box;
 
 TEST_F(MainWindow, LayoutFitsAtNinetySixDpi) {
   ASSERT_EQ(tcl::call(gui_interp(), {"winfo", "pixels", ".", "1i"}).text, "96")
       << "run the GUI tests on a display of 96 dpi";
   for (const expected_widget& w : table) {
     SCOPED_TRACE(w.path);
-    box b = box_of(w.path);
+    box b = placed_box(w.path);
     EXPECT_GE(b.left, 0);
     EXPECT_GE(b.top, 0);
     EXPECT_LE(b.right, 700);
     EXPECT_LE(b.bottom, 500);
   }
-  const box encryption = box_of(".s1"), decryption = box_of(".s2");
+  const box encryption = placed_box(".s1"), decryption = placed_box(".s2");
   EXPECT_EQ(encryption.right - encryption.left, 280);
   EXPECT_EQ(encryption.bottom - encryption.top, 354);
   EXPECT_EQ(decryption.bottom - decryption.top, 179);
@@ -175,7 +165,7 @@ TEST_F(MainWindow, LayoutFitsAtNinetySixDpi) {
   for (const inside& c : {inside{".btn2", encryption}, inside{".btn3", encryption},
                           inside{".btn4", encryption}, inside{".btn5", decryption}}) {
     SCOPED_TRACE(c.button);
-    const box b = box_of(c.button);
+    const box b = placed_box(c.button);
     EXPECT_GE(b.left, c.panel.left);
     EXPECT_GE(b.top, c.panel.top);
     EXPECT_LE(b.right, c.panel.right);

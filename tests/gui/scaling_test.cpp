@@ -25,6 +25,7 @@
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
+#include "tests/gui/widget_boxes.h"
 
 namespace tessaly::testing {
 namespace {
@@ -37,37 +38,6 @@ int number_of(const std::string& script) { return number(eval(script)); }
 int expected_dpi() {
   const char* dpi = std::getenv("TESSALY_TEST_DPI");
   return dpi != nullptr ? std::atoi(dpi) : design_dpi;
-}
-
-struct box {
-  int left, top, right, bottom;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-};
-bool overlap(const box& a, const box& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-bool inside(const box& in, const box& out) {
-  return in.left >= out.left && in.top >= out.top && in.right <= out.right &&
-         in.bottom <= out.bottom;
-}
-
-// A placed widget of the main window: its place, and the size that the
-// placer gives it or else the size that it asks for.
-box placed_box(const std::string& path) {
-  const std::string info = "[place info " + path + "]";
-  const int x = number_of("dict get " + info + " -x");
-  const int y = number_of("dict get " + info + " -y");
-  const std::string width = eval("dict get " + info + " -width");
-  const std::string height = eval("dict get " + info + " -height");
-  return {x, y, x + number(width.empty() ? eval("winfo reqwidth " + path) : width),
-          y + number(height.empty() ? eval("winfo reqheight " + path) : height)};
-}
-
-// A child laid out by a geometry manager, once the window is drawn.
-box laid_out_box(const std::string& path) {
-  const int x = number_of("winfo x " + path), y = number_of("winfo y " + path);
-  return {x, y, x + number_of("winfo width " + path), y + number_of("winfo height " + path)};
 }
 
 // The main window at 96 dpi with IPAGothic: place and requested size of
