@@ -157,7 +157,8 @@ std::string describe(key_file_failure failure, const std::string& path) {
       return "the key file " + path + " does not exist; nothing was created";
     case key_file_failure::no_key:
       return "the key file " + path +
-             " holds no usable key (14 digits are expected); it was left as it is";
+             " holds no usable key (a line of digits, such as the 14 that Tessaly "
+             "writes); it was left as it is";
     case key_file_failure::cannot_create:
       return "the key file " + path + " does not exist and cannot be created";
     case key_file_failure::cannot_read:

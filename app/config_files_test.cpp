@@ -187,8 +187,8 @@ TEST(ConfigFilesDescribe, NamesThePathAndTheFailure) {
   EXPECT_EQ(describe(key_file_failure::missing, "conf/tt.hed"),
             "the key file conf/tt.hed does not exist; nothing was created");
   EXPECT_EQ(describe(key_file_failure::no_key, "conf/tt.hed"),
-            "the key file conf/tt.hed holds no usable key (14 digits are expected); it was left "
-            "as it is");
+            "the key file conf/tt.hed holds no usable key (a line of digits, such as the 14 that "
+            "Tessaly writes); it was left as it is");
 }
 
 }  // namespace

@@ -18,13 +18,6 @@ namespace {
 
 using testing::temp_folder;
 
-bool holds_temporary_file(const temp_folder& folder) {
-  for (const std::string& name : folder.names()) {
-    if (name.starts_with(".tessaly-")) return true;
-  }
-  return false;
-}
-
 TEST(CliInterrupt, CtrlCDuringAWriteLeavesNoTemporaryFile) {
   temp_folder folder;
   // Sixteen million blank rows of one column: the an_ file takes a while
@@ -42,7 +35,7 @@ TEST(CliInterrupt, CtrlCDuringAWriteLeavesNoTemporaryFile) {
                              nullptr, nullptr, &startup, &process));
   bool caught = false;
   for (int i = 0; i < 20000 && !caught; ++i) {
-    caught = holds_temporary_file(folder);
+    caught = folder.holds_temporary_file();
     if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   EXPECT_TRUE(caught) << "no write was seen in progress";
@@ -62,7 +55,7 @@ TEST(CliInterrupt, CtrlCDuringAWriteLeavesNoTemporaryFile) {
   if (code == 0) GTEST_SKIP() << "the event did not reach the child (Wine's consoles take none)";
   // Ended by the event, as without a handler, before the write was done.
   EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-  EXPECT_FALSE(holds_temporary_file(folder)) << ::testing::PrintToString(folder.names());
+  EXPECT_FALSE(folder.holds_temporary_file()) << ::testing::PrintToString(folder.names());
   // A file that made it to its name before the event is complete.
   for (const std::string& name : folder.names()) {
     if (name.starts_with("an_")) {

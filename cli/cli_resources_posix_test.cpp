@@ -29,7 +29,7 @@ using strings = std::vector<std::string>;
 // to `out`, and an address space of at most `address_space` bytes (0: no
 // limit). Gives the child's process id.
 pid_t start_cli(const temp_folder& keys, const strings& args, const std::string& in,
-                const std::string& out, rlim_t address_space = 0) {
+                const std::string& out, rlim_t address_space = 0, rlim_t file_size = 0) {
   strings words = {TESSALY_CLI_PATH, "--key-file", testing::test_key_file(keys)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -40,6 +40,10 @@ pid_t start_cli(const temp_folder& keys, const strings& args, const std::string&
     if (address_space != 0) {
       const rlimit limit{address_space, address_space};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (file_size != 0) {
+      const rlimit limit{file_size, file_size};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     const int in_fd = ::open(in.c_str(), O_RDONLY);
     const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -131,15 +135,8 @@ TEST(CliResources, EndlessOrUnreadableStandardInputIsRefusedEarly) {
   EXPECT_EQ(read_bytes(out), "x");
 }
 
-bool holds_temporary_file(const temp_folder& folder) {
-  for (const std::string& name : folder.names()) {
-    if (name.starts_with(".tessaly-")) return true;
-  }
-  return false;
-}
-
 TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1}) {
     SCOPED_TRACE(signal_number);
     temp_folder folder;
     // Sixteen million blank rows of one column: the an_ file takes a while
@@ -148,13 +145,13 @@ TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
     const pid_t pid = start_cli(folder, {"encrypt", input}, "/dev/null", folder.file("stdout"));
     bool caught = false;
     for (int i = 0; i < 20000 && !caught; ++i) {
-      caught = holds_temporary_file(folder);
+      caught = folder.holds_temporary_file();
       if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     ASSERT_TRUE(caught) << "no write was seen in progress";
     ::kill(pid, signal_number);
     EXPECT_EQ(wait_for(pid), -signal_number);  // ended by the signal, as without a handler
-    EXPECT_FALSE(holds_temporary_file(folder)) << ::testing::PrintToString(folder.names());
+    EXPECT_FALSE(folder.holds_temporary_file()) << ::testing::PrintToString(folder.names());
     // A file that made it to its name before the signal is complete.
     for (const std::string& name : folder.names()) {
       if (name.starts_with("an_")) {
@@ -163,6 +160,54 @@ TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
       }
     }
   }
+}
+
+TEST(CliResources, FileSizeLimitFailsTheWriteAndTheNextFileGoesOn) {
+  temp_folder folder;
+  // The an_ file of 65536 blank rows takes about 256 KiB, past the limit;
+  // the small file's outputs keep within it.
+  const std::string big = folder.write("big.csv", "x\n" + std::string(1u << 16, '\n'));
+  const std::string small = folder.write("small.txt", "abc");
+  const std::string out = folder.file("stdout");
+  const pid_t pid = start_cli(folder, {"encrypt", big, small}, "/dev/null", out, 0, 64u << 10);
+  EXPECT_EQ(wait_for(pid), 1);
+  const strings lines = lines_of(out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(fields(lines[0]), (strings{"error", big, "write-failed"}));
+  EXPECT_EQ(fields(lines[1]).front(), "ok");
+  EXPECT_FALSE(folder.holds_temporary_file()) << ::testing::PrintToString(folder.names());
+}
+
+TEST(CliResources, EndlessWhiteSpaceIsRefused) {
+  temp_folder folder;
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+  const std::string in = "/dev/fd/" + std::to_string(pipe_ends[0]);
+  const pid_t pid = start_cli(folder, {"decode"}, in, folder.file("stdout"));
+  ::close(pipe_ends[0]);
+  // Spaces until the program stops reading (then the write fails).
+  const auto old_action = ::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([fd = pipe_ends[1]] {
+    const std::string spaces(1 << 16, ' ');
+    while (::write(fd, spaces.data(), spaces.size()) >= 0) {
+    }
+    ::close(fd);
+  });
+  // Without a bound the program would read for ever.
+  int raw = 0;
+  pid_t ended = 0;
+  for (int waited = 0; waited < 600 && ended == 0; ++waited) {
+    ended = ::waitpid(pid, &raw, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &raw, 0);
+  }
+  writer.join();
+  EXPECT_NE(ended, 0) << "still reading after 30 seconds";
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 4);
+  ::signal(SIGPIPE, old_action);
 }
 
 }  // namespace

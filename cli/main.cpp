@@ -12,6 +12,7 @@
 #include "cipher/key_parameters.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/key_file_trust.h"
 #include "cli/key_location.h"
 #include "cli/standard_streams.h"
 #include "documents/temporary_files.h"
@@ -54,8 +55,9 @@ std::string help_text(const std::string& default_key) {
          "  skipped  INPUT  not-an-file\n"
          "  error    INPUT  REASON  [WRITTEN-FILE...]\n"
          "REASON is unreadable, limit, unsupported-kind, undecodable (the fu_ file holds\n"
-         "\"Error\" for such units) or write-failed. In paths, TAB, LF, CR and backslash\n"
-         "are written as \\t, \\n, \\r and \\\\.\n"
+         "\"Error\" for such units), write-failed or out-of-memory. In paths, TAB, LF,\n"
+         "CR and backslash are written as \\t, \\n, \\r and \\\\, the other control\n"
+         "characters as \\xHH.\n"
          "\n"
          "Exit status: 0 done; 1 (encrypt, decrypt) some file not done as asked;\n"
          "2 wrong usage, missing or unusable key file, invalid input, or standard output\n"
@@ -170,6 +172,12 @@ int main(int argc, char** argv) {
     std::cout << help_text(call.key_file);
     std::cout.flush();
     return std::cout ? tessaly::exit_done : tessaly::exit_usage;
+  }
+  // A key that another user could swap protects nothing from that user.
+  if (std::optional<std::string> why = tessaly::untrusted_key_place(call.key_file)) {
+    std::cerr << "tessaly-cli: the key file " << call.key_file << ' ' << *why
+              << "; keep it in a folder of your own\n";
+    return tessaly::exit_usage;
   }
   if (call.what == command::new_key) return make_new_key(call.key_file);
 

@@ -20,7 +20,17 @@ std::string escaped_field(std::string_view text) {
         out += "\\\\";
         break;
       default:
-        out += c;
+        // The other control characters (ESC among them) would reach a
+        // terminal as commands: they are written as \xHH.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          static constexpr char digits[] = "0123456789abcdef";
+          const auto byte = static_cast<unsigned char>(c);
+          out += "\\x";
+          out += digits[byte >> 4];
+          out += digits[byte & 0xF];
+        } else {
+          out += c;
+        }
     }
   }
   return out;
@@ -35,7 +45,12 @@ std::string result_line(const std::string& input, const file_result& result) {
     case file_outcome::not_an_file:
       line = "skipped\t" + escaped_field(input) + '\t' + outcome_word(result.outcome);
       break;
-    default:
+    case file_outcome::unreadable:
+    case file_outcome::limit:
+    case file_outcome::unsupported_kind:
+    case file_outcome::undecodable:
+    case file_outcome::write_failed:
+    case file_outcome::out_of_memory:
       line = "error\t" + escaped_field(input) + '\t' + outcome_word(result.outcome);
       break;
   }

@@ -9,8 +9,9 @@
 
 namespace tessaly {
 
-// `text` with TAB, LF, CR and backslash written as \t, \n, \r and \\, so
-// that any path stays one field of one line.
+// `text` with TAB, LF, CR and backslash written as \t, \n, \r and \\, and
+// the other control characters (C0 and DEL) as \xHH, so that any path stays
+// one field of one line and sends no command to a terminal.
 std::string escaped_field(std::string_view text);
 
 // "ok", the input and every written file (encryption: the an_ and the ge_

@@ -30,6 +30,12 @@ TEST(ResultLines, PathsStayOneFieldOfOneLine) {
   EXPECT_EQ(escaped_field("a\tb\nc\rd\\e"), "a\\tb\\nc\\rd\\\\e");
   EXPECT_EQ(escaped_field("\\t"), "\\\\t");
   EXPECT_EQ(escaped_field("日本 語"), "日本 語");
+  // Control characters would reach a terminal as commands (colours, titles,
+  // a cleared screen).
+  EXPECT_EQ(escaped_field("a\x1b]0;x\x07"
+                          "b\x1b[2J"),
+            "a\\x1b]0;x\\x07b\\x1b[2J");
+  EXPECT_EQ(escaped_field(std::string("\x01\x1f\x7f", 3)), "\\x01\\x1f\\x7f");
   EXPECT_EQ(result_line("x\ty.txt", {file_outcome::written, "an\nx", "ge\\x"}),
             "ok\tx\\ty.txt\tan\\nx\tge\\\\x\n");
 }

@@ -1,6 +1,7 @@
 #include "cli/unit_input.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace {
 
 // A UTF-16 unit takes at most 3 bytes of UTF-8 (a character above U+FFFF
 // takes 4 for its 2 units), so a text within the limit is at most this long.
+// The most bytes that decode reads, white space around the digits included:
+// far more than any file or paste holds around 1001 digits.
+constexpr std::uint64_t longest_encoded_input = std::uint64_t{1} << 20;
+
 constexpr std::size_t longest_text_unit = 3 * static_cast<std::size_t>(document_character_limit);
 constexpr std::size_t longest_character = 4;
 
@@ -64,6 +69,7 @@ unit_input read_encoded_unit(std::istream& in) {
   unit_input input;
   std::string& unit = input.bytes;
   std::size_t pending_space = 0;  // white space after the unit so far
+  std::uint64_t total = 0;
   char chunk[4096];
   for (;;) {
     const std::size_t got = read_up_to(in, chunk, sizeof chunk);
@@ -72,6 +78,14 @@ unit_input read_encoded_unit(std::istream& in) {
       return input;
     }
     if (got == 0) break;
+    // White space around the unit is bounded too, so that an endless input
+    // of it ends.
+    total += got;
+    if (total > longest_encoded_input) {
+      unit.clear();
+      input.status = unit_input_status::too_long;
+      return input;
+    }
     for (std::size_t i = 0; i < got; ++i) {
       const char c = chunk[i];
       if (is_white_space_around_digits(c)) {

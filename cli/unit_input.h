@@ -28,7 +28,8 @@ unit_input read_text_unit(std::istream& in);
 // The input without the ASCII white space around it. Stops at the first
 // character when the unit begins with "E" (the decoder's "Error" then, all
 // the rest being irrelevant), and as soon as the unit grows past the length
-// of an encoded text; white space inside it counts as part of it.
+// of an encoded text; white space inside it counts as part of it. An input
+// of more than 1 MiB, white space included, is too_long.
 unit_input read_encoded_unit(std::istream& in);
 
 }  // namespace tessaly

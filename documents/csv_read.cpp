@@ -29,81 +29,101 @@ std::size_t decodable_length(std::string_view bytes, std::size_t new_bytes) {
   return 0;
 }
 
-// Reads, decodes and parses the file under one encoding, piece by piece.
-// Nothing when the encoding does not decode it (or the file cannot be read).
-struct parse_attempt {
-  std::optional<csv_parse_result> parsed;
-  std::uint64_t file_size = 0;
+// Decodes and parses the bytes of a file under one encoding as they come,
+// piece by piece.
+class encoding_attempt {
+ public:
+  encoding_attempt(text_encoding encoding, csv_side side) : encoding_(encoding), builder_(side) {}
+
+  // Takes the next bytes; false once they do not decode or the text can no
+  // longer make a table, after which more bytes change nothing.
+  bool feed(std::string_view piece) {
+    if (!live()) return false;
+    pending_ += piece;
+    if (at_start_) {
+      if (pending_.size() < utf8_byte_order_mark.size()) return true;
+      // The byte-order mark is no part of the first cell.
+      if (encoding_ == text_encoding::utf8 && pending_.starts_with(utf8_byte_order_mark)) {
+        pending_.erase(0, utf8_byte_order_mark.size());
+      }
+      at_start_ = false;
+    }
+    decodes_ = decode_and_feed(decodable_length(pending_, piece.size()));
+    return live();
+  }
+
+  // The field syntax lives in bytes below 0x40, which every encoding of the
+  // lists reads alike: a text that failed so would fail under the next too.
+  bool structure_failed() const { return builder_.failed(); }
+
+  // After the last byte: the table, or nothing when the bytes do not decode.
+  std::optional<csv_parse_result> finish() {
+    if (live()) decodes_ = decode_and_feed(pending_.size());
+    if (!decodes_) return std::nullopt;
+    return builder_.finish();
+  }
+
+ private:
+  bool live() const { return decodes_ && !builder_.failed(); }
+
+  bool decode_and_feed(std::size_t length) {
+    const std::optional<std::string> text =
+        decode_strict(encoding_, std::string_view(pending_).substr(0, length));
+    if (!text) return false;
+    builder_.feed(*text);
+    pending_.erase(0, length);
+    return true;
+  }
+
+  text_encoding encoding_;
+  csv_table_builder builder_;
+  std::string pending_;  // bytes taken but not yet decoded
+  bool at_start_ = true;
+  bool decodes_ = true;
 };
 
-parse_attempt parse_as(const std::string& path, text_encoding encoding, csv_side side) {
-  csv_table_builder builder(side);
-  std::string pending;  // bytes read but not yet decoded
-  bool at_start = true;
-  bool decodes = true;
-  const auto decode_and_feed = [&](std::size_t length) {
-    const std::optional<std::string> text =
-        decode_strict(encoding, std::string_view(pending).substr(0, length));
-    if (!text) return false;
-    builder.feed(*text);
-    pending.erase(0, length);
-    return true;
-  };
-  const pieces_result read = read_file_in_pieces(path, piece_size, [&](std::string_view piece) {
-    pending += piece;
-    if (at_start) {
-      if (pending.size() < utf8_byte_order_mark.size()) return true;
-      // The byte-order mark is no part of the first cell.
-      if (encoding == text_encoding::utf8 && pending.starts_with(utf8_byte_order_mark)) {
-        pending.erase(0, utf8_byte_order_mark.size());
+// What the table of a decoded file gives, once its size is known.
+csv_read_result settled(csv_parse_result parsed, std::uint64_t file_size) {
+  csv_read_result result;
+  switch (parsed.status) {
+    case csv_parse_status::ok:
+      // Checked before anything is converted or written.
+      if (parsed.table.written_size_bound > csv_written_size_limit(file_size)) {
+        result.status = csv_read_status::too_large;
+        return result;
       }
-      at_start = false;
-    }
-    decodes = decode_and_feed(decodable_length(pending, piece.size()));
-    // After a structural failure the rest is not read: the caller gives up
-    // on every encoding then.
-    return decodes && !builder.failed();
-  });
-  parse_attempt attempt;
-  attempt.file_size = read.bytes_read;
-  if (read.status != read_status::ok) return attempt;
-  if (decodes && !builder.failed()) decodes = decode_and_feed(pending.size());
-  if (decodes) attempt.parsed = builder.finish();
-  return attempt;
+      result.status = csv_read_status::ok;
+      result.table = std::move(parsed.table);
+      return result;
+    case csv_parse_status::over_limit:
+      result.status = csv_read_status::over_limit;
+      return result;
+    case csv_parse_status::no_record:
+    case csv_parse_status::longer_record:
+    case csv_parse_status::unclosed_quote:
+      return result;
+  }
+  return result;
 }
 
 }  // namespace
 
 csv_read_result read_csv_table(const std::string& path, csv_side side) {
-  csv_read_result result;
   const encoding_list& encodings =
       side == csv_side::encryption ? csv_encryption_order : encrypted_file_order;
   for (text_encoding encoding : encodings) {
-    parse_attempt attempt = parse_as(path, encoding, side);
-    if (!attempt.parsed) continue;
-    csv_parse_result& parsed = *attempt.parsed;
-    switch (parsed.status) {
-      case csv_parse_status::ok:
-        // Checked before anything is converted or written.
-        if (parsed.table.written_size_bound > csv_written_size_limit(attempt.file_size)) {
-          result.status = csv_read_status::too_large;
-          return result;
-        }
-        result.status = csv_read_status::ok;
-        result.table = std::move(parsed.table);
-        return result;
-      case csv_parse_status::over_limit:
-        result.status = csv_read_status::over_limit;
-        return result;
-      case csv_parse_status::no_record:
-      case csv_parse_status::longer_record:
-      case csv_parse_status::unclosed_quote:
-        // The field syntax lives in bytes below 0x40, which every encoding of
-        // the list reads alike: the same failure would recur under the next.
-        return result;
+    encoding_attempt attempt(encoding, side);
+    const pieces_result read = read_file_in_pieces(
+        path, piece_size, [&](std::string_view piece) { return attempt.feed(piece); });
+    // Only bytes that do not decode move on to the next encoding: a file
+    // that could not be opened or read whole is unreadable, since the next
+    // encoding would decode other bytes than those of the file.
+    if (read.status != read_status::ok) return {};
+    if (std::optional<csv_parse_result> parsed = attempt.finish()) {
+      return settled(std::move(*parsed), read.bytes_read);
     }
   }
-  return result;
+  return {};
 }
 
 }  // namespace tessaly

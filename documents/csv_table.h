@@ -179,6 +179,8 @@ struct csv_read_result {
 // and parsed piece by piece, and the table keeps its cells packed, so memory
 // stays below the file's size and a few bytes a cell; on the encryption
 // side only the cells up to the character limit are kept (see over_limit).
+// Only bytes that do not decode under one encoding move on to the next; a
+// file that cannot be opened or read is unreadable.
 csv_read_result read_csv_table(const std::string& path, csv_side side);
 
 // Why a decoded text is no table; read_csv_table reports each as unreadable.

@@ -33,6 +33,23 @@ struct pieces_result {
 pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_size,
                                   const std::function<bool(std::string_view)>& piece);
 
+// What tells one state of a file from another: the file itself (not another
+// that took its name), its size and the moments it was last written and
+// changed. Two equal states mean that, as far as the file system's clock
+// tells, the file was neither replaced nor written in between.
+struct file_state {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t written = 0;  // nanoseconds or the system's own ticks
+  std::int64_t changed = 0;
+  friend bool operator==(const file_state&, const file_state&) = default;
+};
+
+// The state of the file at `path` (links followed); nothing when it cannot
+// be looked at.
+std::optional<file_state> state_of_file(const std::string& path);
+
 // Writes `bytes` to a temporary file in the folder of `path` and renames it
 // over `path`. On failure nothing is left behind: no partial file, no
 // temporary file, and a former file of that name is untouched.
@@ -62,8 +79,9 @@ class staged_file {
   bool ready() const;
   // Appends `bytes`; false (and the file unusable) when the write fails.
   bool write(std::string_view bytes);
-  // Appends the whole content of the regular file `input`.
-  bool write_copy_of(const std::string& input);
+  // Removes the temporary file now; the object is no longer ready and
+  // publishes nothing (a copy whose input could not be read whole).
+  void discard();
   // Caps the permission bits at those of `source` (a file that cannot be
   // looked at caps them at owner read and write).
   void limit_permissions_to(const std::string& source);

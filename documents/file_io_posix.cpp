@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "documents/file_io.h"
 #include "documents/temporary_files.h"
@@ -53,11 +54,13 @@ class file_descriptor {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   // Closes now and reports whether the close succeeded (a delayed write
-  // error may surface only here).
+  // error may surface only here). An interrupted close has released the
+  // descriptor on Linux all the same; closing again could close another
+  // thread's new file, and the files written here were flushed before.
   bool close() {
     int fd = fd_;
     fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
+    return fd < 0 || ::close(fd) == 0 || errno == EINTR;
   }
   void reset() {
     if (fd_ >= 0) ::close(fd_);
@@ -112,8 +115,10 @@ std::string folder_of(const std::string& path) {
 
 // The permission bits that a plain create gives: 0666 less the umask, read
 // from the process status so that no thread changes the process-wide umask.
+// Where the status cannot be read (no /proc in a container or chroot) the
+// files are kept to their owner rather than guessed open.
 mode_t default_permissions() {
-  mode_t mask = 022;
+  mode_t mask = 077;
   if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
     char line[256];
     while (std::fgets(line, sizeof line, status)) {
@@ -136,43 +141,78 @@ mode_t permissions_for(const std::string& path) {
   return default_permissions();
 }
 
+// Runs `call` (a system call giving 0 or -1) again while a signal
+// interrupts it.
+template <typename Call>
+int retrying(Call call) {
+  for (;;) {
+    const int result = call();
+    if (result == 0 || translate_errno(errno) != io_error::interrupted) return result;
+  }
+}
+
+// Removes the name `path`, trying again when the removal fails: a name left
+// behind would be a second name of an output, or an empty output.
+bool remove_name(const std::string& path) {
+  for (int tries = 0; tries < 3; ++tries) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  }
+  return false;
+}
+
 // Gives the closed file `temporary` the name `path` unless that name exists.
-// RENAME_NOREPLACE does it in one step; where the file system lacks it, a
-// hard link takes the name only while it is free; where it lacks hard links
-// too, an exclusive create claims the name and the complete file replaces
-// that empty claim.
-publish_status give_name(const std::string& temporary, const std::string& path) {
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+// RENAME_NOREPLACE does it in one step. Where the file system lacks it, a
+// hard link takes the name only while it is free, and `temporary_remains`
+// tells whether the temporary name could not be removed after it. Where the
+// file system lacks hard links too, an exclusive create claims the name and
+// the complete file replaces that empty claim; the claim is known to the
+// signal handling until then and removed when the replacing fails, so that
+// no empty file is ever left under the name.
+publish_status give_name(const std::string& temporary, const std::string& path,
+                         bool& temporary_remains) {
+  temporary_remains = false;
+  if (retrying([&] {
+        return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+      }) == 0) {
     return publish_status::published;
   }
   io_error error = translate_errno(errno);
   if (error == io_error::exists) return publish_status::name_taken;
   if (error != io_error::unsupported) return publish_status::failed;
 
-  if (::link(temporary.c_str(), path.c_str()) == 0) {
-    ::unlink(temporary.c_str());
+  if (retrying([&] { return ::link(temporary.c_str(), path.c_str()); }) == 0) {
+    temporary_remains = !remove_name(temporary);
     return publish_status::published;
   }
   error = translate_errno(errno);
   if (error == io_error::exists) return publish_status::name_taken;
   if (error != io_error::unsupported) return publish_status::failed;
 
-  file_descriptor claim(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+  file_descriptor claim;
+  int claim_slot = -1;
+  make_temporary_file(
+      [&] {
+        claim.reset(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+        return claim.valid() ? path : std::string();
+      },
+      claim_slot);
   if (!claim.valid()) {
     return translate_errno(errno) == io_error::exists ? publish_status::name_taken
                                                       : publish_status::failed;
   }
-  claim.close();
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(path.c_str());
-    return publish_status::failed;
-  }
-  return publish_status::published;
+  claim.reset();
+  const bool renamed = settle_temporary_file(claim_slot, [&] {
+    return retrying([&] { return ::rename(temporary.c_str(), path.c_str()); }) == 0;
+  });
+  if (renamed) return publish_status::published;
+  // The handler keeps removing the claim on a signal until it is gone.
+  if (remove_name(path)) forget_temporary_file(claim_slot);
+  return publish_status::failed;
 }
 
 void sync_folder(const std::string& folder) {
   file_descriptor fd(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
-  if (fd.valid()) ::fsync(fd.get());
+  if (fd.valid()) retrying([&] { return ::fsync(fd.get()); });
 }
 
 // A temporary file beside the final path, renamed over it by commit(), or
@@ -197,8 +237,7 @@ class atomic_file {
   ~atomic_file() {
     if (!temp_path_.empty()) {
       fd_.reset();
-      ::unlink(temp_path_.c_str());
-      forget_temporary_file(slot_);
+      if (remove_name(temp_path_)) forget_temporary_file(slot_);
     }
   }
 
@@ -209,7 +248,7 @@ class atomic_file {
 
   bool commit() {
     if (!finish(permissions_for(path_))) return false;
-    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) return false;
+    if (retrying([&] { return ::rename(temp_path_.c_str(), path_.c_str()); }) != 0) return false;
     temp_path_.clear();
     forget_temporary_file(slot_);
     slot_ = -1;
@@ -218,12 +257,19 @@ class atomic_file {
     return true;
   }
 
-  // Sets the permission bits, flushes the content to disk and closes the
-  // temporary file, once; true while the file is complete.
-  bool finish(mode_t mode) {
+  // Gives the file the group `group` when one is wanted (where the user may
+  // not, the group loses its permission bits instead), sets the permission
+  // bits, flushes the content to disk and closes the temporary file, once;
+  // true while the file is complete.
+  bool finish(mode_t mode, std::optional<gid_t> group = std::nullopt) {
     if (finished_) return !temp_path_.empty();
     finished_ = true;
-    const bool ok = opened() && ::fchmod(fd_.get(), mode) == 0 && ::fsync(fd_.get()) == 0;
+    if (opened() && group && !has_group(*group) &&
+        retrying([&] { return ::fchown(fd_.get(), static_cast<uid_t>(-1), *group); }) != 0) {
+      mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
+    const bool ok = opened() && retrying([&] { return ::fchmod(fd_.get(), mode); }) == 0 &&
+                    retrying([&] { return ::fsync(fd_.get()); }) == 0;
     if (fd_.close() && ok) return true;
     drop();
     return false;
@@ -232,21 +278,30 @@ class atomic_file {
   // Gives the finished file the name `path` unless that name exists.
   publish_status publish_as(const std::string& path) {
     if (temp_path_.empty()) return publish_status::failed;
-    const publish_status status = give_name(temp_path_, path);
+    bool temporary_remains = false;
+    const publish_status status = give_name(temp_path_, path, temporary_remains);
     if (status == publish_status::published) {
-      temp_path_.clear();
-      forget_temporary_file(slot_);
-      slot_ = -1;
+      // A temporary name that is still there (a hard link whose removal
+      // failed) is removed once more when this object goes.
+      if (!temporary_remains) {
+        temp_path_.clear();
+        forget_temporary_file(slot_);
+        slot_ = -1;
+      }
       sync_folder(folder_of(path));
     }
     return status;
   }
 
+  bool has_group(gid_t group) const {
+    struct stat st;
+    return ::fstat(fd_.get(), &st) == 0 && st.st_gid == group;
+  }
+
   void drop() {
     fd_.reset();
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    if (temp_path_.empty() || remove_name(temp_path_)) forget_temporary_file(slot_);
     temp_path_.clear();
-    forget_temporary_file(slot_);
     slot_ = -1;
   }
 
@@ -330,20 +385,14 @@ bool write_file_atomically(const std::string& path, std::string_view bytes) {
   return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
-// Appends the whole content of the regular file `input` to `out`.
-bool copy_into(const std::string& input, atomic_file& out) {
-  file_descriptor in;
-  std::uint64_t size = 0;
-  if (open_regular_file(input, in, size) != read_status::ok) return false;
-  if (!out.opened()) return false;
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = read_fully(in.get(), buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n > 0 && !out.write(buffer, static_cast<size_t>(n))) return false;
-    if (static_cast<size_t>(n) < sizeof buffer) break;
-  }
-  return true;
+std::optional<file_state> state_of_file(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  constexpr std::int64_t billion = 1'000'000'000;
+  return file_state{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::uint64_t>(st.st_size),
+                    st.st_mtim.tv_sec * billion + st.st_mtim.tv_nsec,
+                    st.st_ctim.tv_sec * billion + st.st_ctim.tv_nsec};
 }
 
 struct staged_file::state {
@@ -352,6 +401,9 @@ struct staged_file::state {
   atomic_file file;
   bool usable;
   mode_t cap = 0777;
+  // The input's group: those who may read the input, and no others, may
+  // read the output through its group bits.
+  std::optional<gid_t> group;
 };
 
 staged_file::staged_file(const std::string& folder) : state_(std::make_unique<state>(folder)) {}
@@ -364,20 +416,27 @@ bool staged_file::write(std::string_view bytes) {
   return state_->usable;
 }
 
-bool staged_file::write_copy_of(const std::string& input) {
-  state_->usable = state_->usable && copy_into(input, state_->file);
-  return state_->usable;
-}
-
 void staged_file::limit_permissions_to(const std::string& source) {
   struct stat st;
-  state_->cap &= ::stat(source.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
+  if (::stat(source.c_str(), &st) != 0) {
+    state_->cap &= 0600;
+    return;
+  }
+  state_->cap &= st.st_mode & 0777;
+  // Two inputs of different groups leave no group that may read both.
+  if (state_->group && *state_->group != st.st_gid) state_->cap &= ~static_cast<mode_t>(S_IRWXG);
+  state_->group = st.st_gid;
 }
 
 void staged_file::keep_private() { state_->cap &= 0600; }
 
+void staged_file::discard() {
+  state_->usable = false;
+  state_->file.drop();
+}
+
 publish_status staged_file::publish_as(const std::string& path) {
-  if (!state_->usable || !state_->file.finish(default_permissions() & state_->cap)) {
+  if (!state_->usable || !state_->file.finish(default_permissions() & state_->cap, state_->group)) {
     state_->usable = false;
     return publish_status::failed;
   }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "documents/output_files.h"
 #include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
@@ -94,13 +95,13 @@ TEST(StagedFile, TakesOnlyAFreeNameAndLeavesNothingElse) {
   // A copy of an input; never published, it leaves nothing behind.
   {
     staged_file copy(dir.path());
-    ASSERT_TRUE(copy.write_copy_of(dir.file("taken")));
+    ASSERT_EQ(copy_input(dir.file("taken"), copy), copy_status::copied);
     EXPECT_EQ(copy.publish_as(dir.file("missing/copy")), publish_status::failed);
     EXPECT_FALSE(copy.ready());
   }
   {
     staged_file copy(dir.path());
-    EXPECT_FALSE(copy.write_copy_of(dir.file("nothing-here")));
+    EXPECT_EQ(copy_input(dir.file("nothing-here"), copy), copy_status::unreadable);
     EXPECT_EQ(copy.publish_as(dir.file("copy")), publish_status::failed);
   }
   EXPECT_FALSE(staged_file(dir.file("no-folder")).ready());

@@ -204,21 +204,27 @@ class atomic_file {
   int slot_ = -1;
 };
 
-bool copy_into(const std::string& input, atomic_file& out) {
-  handle in;
-  std::uint64_t size = 0;
-  if (open_regular_file(input, in, size) != read_status::ok || !out.opened()) return false;
-  char buffer[1 << 16];
-  for (;;) {
-    const long long n = read_fully(in.get(), buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n > 0 && !out.write(buffer, static_cast<std::size_t>(n))) return false;
-    if (static_cast<std::size_t>(n) < sizeof buffer) break;
-  }
-  return true;
-}
-
 }  // namespace
+
+std::optional<file_state> state_of_file(const std::string& path) {
+  const std::wstring name = wide(path);
+  if (name.empty()) return std::nullopt;
+  handle file(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info) ||
+      !GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) {
+    return std::nullopt;
+  }
+  const auto joined = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  return file_state{info.dwVolumeSerialNumber, joined(info.nFileIndexHigh, info.nFileIndexLow),
+                    joined(info.nFileSizeHigh, info.nFileSizeLow), basic.LastWriteTime.QuadPart,
+                    basic.ChangeTime.QuadPart};
+}
 
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   handle file;
@@ -288,13 +294,13 @@ bool staged_file::write(std::string_view bytes) {
   return state_->usable;
 }
 
-bool staged_file::write_copy_of(const std::string& input) {
-  state_->usable = state_->usable && copy_into(input, state_->file);
-  return state_->usable;
-}
-
 void staged_file::limit_permissions_to(const std::string&) {}
 void staged_file::keep_private() {}
+
+void staged_file::discard() {
+  state_->usable = false;
+  state_->file.drop();
+}
 
 publish_status staged_file::publish_as(const std::string& path) {
   const std::wstring target = wide(path);

@@ -54,11 +54,24 @@ published_output write_output(const output_slot& slot, const std::string& timest
   return publish_output(file, slot, timestamp, partner);
 }
 
+copy_status copy_input(const std::string& input, staged_file& file) {
+  constexpr std::size_t piece_size = std::size_t{1} << 16;
+  bool written = file.ready();
+  const pieces_result read = read_file_in_pieces(input, piece_size, [&](std::string_view piece) {
+    written = written && file.write(piece);
+    return written;
+  });
+  if (read.status == read_status::ok && written) return copy_status::copied;
+  // Part of the input is no copy of it.
+  file.discard();
+  return written ? copy_status::unreadable : copy_status::write_failed;
+}
+
 published_output copy_input(const std::string& input, const output_slot& slot,
                             const std::string& timestamp) {
   staged_file file(slot.folder);
   file.limit_permissions_to(input);
-  if (!file.write_copy_of(input)) return {};
+  if (copy_input(input, file) != copy_status::copied) return {};
   return publish_output(file, slot, timestamp);
 }
 

@@ -45,8 +45,18 @@ published_output write_output(const output_slot& slot, const std::string& timest
                               std::string_view bytes, const std::string& permissions_of,
                               const output_slot* partner = nullptr);
 
-// The byte copy of `input` (file times and attributes not carried over),
-// published as publish_output() does, no more readable than `input`.
+enum class copy_status {
+  copied,        // `file` now holds every byte of the input
+  unreadable,    // the input could not be opened or read whole
+  write_failed,  // `file` could not take the bytes
+};
+
+// Appends the bytes of `input` to `file` (file times and attributes are not
+// carried over). After a failure `file` is discarded.
+copy_status copy_input(const std::string& input, staged_file& file);
+
+// The byte copy of `input` published as publish_output() does, no more
+// readable than `input`.
 published_output copy_input(const std::string& input, const output_slot& slot,
                             const std::string& timestamp);
 

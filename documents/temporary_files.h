@@ -20,11 +20,25 @@ bool make_temporary_file(const std::function<std::string()>& make, int& slot);
 // leaves it alone from now on. A slot of -1 is ignored.
 void forget_temporary_file(int slot);
 
-// From now on SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl-C,
-// Ctrl-Break and close events) remove the temporary files of the writes in
-// progress; then the process ends as it would without a handler (a shell
-// sees 128 plus the signal's number). A file already renamed to its final
-// name is complete and stays.
+// Runs `step`, which gives the name of the file of `slot` to a complete file
+// (renames one over it), so that the handler never comes in between: when
+// `step` succeeds the handler leaves that name alone from then on; when it
+// fails the handler still removes it. A slot of -1 just runs `step`.
+bool settle_temporary_file(int slot, const std::function<bool()>& step);
+
+// From now on the signals that end a process by default (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, ...; on Windows the console's
+// Ctrl-C, Ctrl-Break and close events) remove the temporary files of the
+// writes in progress; then the process ends as it would without a handler
+// (a shell sees 128 plus the signal's number). Signals that the process
+// ignores at this call stay ignored. A file already renamed to its final
+// name is complete and stays. Past a file size limit (SIGXFSZ) a write
+// fails instead of ending the process.
 void remove_temporary_files_on_signals();
+
+// Removes the temporary files of the writes in progress and ends the
+// process at once with `status`, running no destructor: for a program whose
+// display or session has gone while other threads may be writing.
+[[noreturn]] void end_removing_temporary_files(int status);
 
 }  // namespace tessaly

@@ -27,7 +27,10 @@ struct slot {
 slot slots[slot_count];
 std::atomic<bool> ending{false};
 
-const int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every asynchronous signal whose default action ends the process. Faults
+// of the program itself (SIGSEGV and its kind) are left alone.
+const int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                               SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM};
 
 int claim_slot() {
   for (int i = 0; i < slot_count; ++i) {
@@ -44,8 +47,9 @@ bool any_being_made() {
   return false;
 }
 
-// Only async-signal-safe calls: unlink, nanosleep, raise.
-void on_signal(int signal_number) {
+// Removes the known files once no thread is making one. Only
+// async-signal-safe calls: unlink, nanosleep.
+void remove_known_files() {
   ending.store(true);
   // Another thread may be making a file right now; it is done in a moment.
   // The thread that runs this handler makes none meanwhile, since signals
@@ -57,6 +61,10 @@ void on_signal(int signal_number) {
   for (slot& s : slots) {
     if (s.state.load() == known) ::unlink(s.path);
   }
+}
+
+void on_signal(int signal_number) {
+  remove_known_files();
   // SA_RESETHAND has restored the default action. The signal stays blocked
   // until this handler returns, and then ends the process as it would have.
   ::raise(signal_number);
@@ -93,13 +101,43 @@ void forget_temporary_file(int slot) {
   if (slot >= 0 && slot < slot_count) slots[slot].state.store(free_slot);
 }
 
+bool settle_temporary_file(int slot, const std::function<bool()>& step) {
+  if (slot < 0 || slot >= slot_count) return step();
+  // As while a file is made: signals blocked here, and a handler on another
+  // thread waits while the slot is being_made.
+  sigset_t all, before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  slots[slot].state.store(being_made);
+  const bool done = step();
+  slots[slot].state.store(done ? free_slot : known);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return done;
+}
+
 void remove_temporary_files_on_signals() {
   struct sigaction action {};
   action.sa_handler = on_signal;
   action.sa_flags = SA_RESETHAND;
   ::sigemptyset(&action.sa_mask);
   for (int signal_number : handled_signals) ::sigaddset(&action.sa_mask, signal_number);
-  for (int signal_number : handled_signals) ::sigaction(signal_number, &action, nullptr);
+  for (int signal_number : handled_signals) {
+    // A signal that the starting process ignores (nohup, a pipeline) stays
+    // ignored.
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+      continue;
+    }
+    ::sigaction(signal_number, &action, nullptr);
+  }
+  // Past a file size limit a write fails (and is reported) instead of
+  // ending the process in the middle of it.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void end_removing_temporary_files(int status) {
+  remove_known_files();
+  ::_exit(status);
 }
 
 }  // namespace tessaly

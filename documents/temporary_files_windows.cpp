@@ -16,16 +16,20 @@ std::map<int, std::wstring> g_files;  // guarded by g_mutex
 int g_next_slot = 0;                  // guarded by g_mutex
 bool g_ending = false;                // guarded by g_mutex
 
-BOOL WINAPI on_console_event(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
-    return FALSE;
-  }
+void remove_known_files() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_ending = true;
   // The writers open their files shared for deleting: each goes when its
   // last handle closes, at the latest as the process ends. A file renamed
   // to its final name meanwhile is complete and keeps that name.
   for (const auto& [slot, path] : g_files) DeleteFileW(path.c_str());
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  remove_known_files();
   // Windows' own handler then ends the process, as it would without this.
   return FALSE;
 }
@@ -49,6 +53,18 @@ void forget_temporary_file(int slot) {
   g_files.erase(slot);
 }
 
+bool settle_temporary_file(int slot, const std::function<bool()>& step) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const bool done = step();
+  if (done) g_files.erase(slot);
+  return done;
+}
+
 void remove_temporary_files_on_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+void end_removing_temporary_files(int status) {
+  remove_known_files();
+  ExitProcess(static_cast<UINT>(status));
+}
 
 }  // namespace tessaly

@@ -173,6 +173,10 @@ file_result encrypt_file_throwing(const std::string& path, const key_parameters&
   // Refused: a copy alone would report a file as encrypted that is not.
   if (kind == document_kind::none) return {file_outcome::unsupported_kind, {}, {}};
 
+  // What the input is before it is read; the copy must be of the same
+  // bytes as the encrypted file.
+  const std::optional<file_state> input_before = state_of_file(path);
+
   // The output is written whole under a temporary name, no more readable
   // than the input, before it takes its name.
   staged_file an_bytes(parts.folder);
@@ -193,14 +197,32 @@ file_result encrypt_file_throwing(const std::string& path, const key_parameters&
   }
   if (encrypted.outcome != file_outcome::written) return {encrypted.outcome, {}, {}};
 
+  // The copy is staged before either file takes its name. An input that was
+  // written or replaced meanwhile (an editor saving, a sync client, a file
+  // still being written) could give an an_ file and a copy of different
+  // contents; it is refused as unreadable and nothing is written.
+  staged_file ge_bytes(parts.folder);
+  ge_bytes.limit_permissions_to(path);
+  switch (copy_input(path, ge_bytes)) {
+    case copy_status::copied:
+      break;
+    case copy_status::unreadable:
+      return {file_outcome::unreadable, {}, {}};
+    case copy_status::write_failed:
+      return {file_outcome::write_failed, {}, {}};
+  }
+  if (!input_before || state_of_file(path) != input_before) {
+    return {file_outcome::unreadable, {}, {}};
+  }
+
   // The an_ file takes a second at which the ge_ name is free as well, so
   // that both carry one timestamp; neither replaces an existing file.
   const output_slot an{parts.folder, "an_", parts.stem, parts.suffix};
   const output_slot ge{parts.folder, "ge_", parts.stem, parts.suffix};
   const published_output an_file = publish_output(an_bytes, an, timestamp, &ge);
   if (!an_file.published) return {file_outcome::write_failed, {}, {}};
-  // The copy comes only after the encrypted file is in place.
-  const published_output ge_file = copy_input(path, ge, an_file.timestamp);
+  // The copy takes its name only after the encrypted file is in place.
+  const published_output ge_file = publish_output(ge_bytes, ge, an_file.timestamp);
   if (!ge_file.published) return {file_outcome::write_failed, an_file.path, {}};
   return {file_outcome::written, an_file.path, ge_file.path};
 }

@@ -11,7 +11,8 @@ namespace tessaly {
 
 enum class file_outcome {
   written,           // every output written
-  unreadable,        // the input could not be read (any encoding, structure, package);
+  unreadable,        // the input could not be read (any encoding, structure, package),
+                     // or it changed while it was read and copied;
                      // on decryption also a text file too large for an encoded text;
                      // also a CSV table or Word document whose output would pass its
                      // bound (see csv_written_size_limit, main_part_limit); nothing written
@@ -40,8 +41,9 @@ struct file_result {
 // Reads `path` by its kind (text files with `text_encodings`; CSV and Word
 // documents by their own rules), encodes every unit with the document total
 // starting at 0, writes the an_ file and then the ge_ copy beside the input,
-// both named with `timestamp`. A suffix other than exactly .txt, .csv or
-// .docx is unsupported_kind, and nothing is written, not even the copy.
+// both named with `timestamp`. The copy holds the bytes that were encrypted:
+// an input written or replaced while it is read and copied is unreadable. A suffix other than
+// exactly .txt, .csv or .docx is unsupported_kind, and nothing is written, not even the copy.
 //
 // No output replaces an existing file: where a name is taken, the output
 // takes the next free second instead of `timestamp` (the an_ file a second

@@ -25,10 +25,11 @@ const encoding_list& batch = batch_text_order;
 const std::string ts = "2024-03-05_14-07-09";
 const std::string later = "2024-06-01_09-00-00";
 
-// The copy fails after the an_ file was written: the an_ file is complete
-// and stays, and the result names it. A Word document larger than the file
-// size limit of the process (its an_ file is small) makes the copy fail.
-TEST(FileRoutines, AFailedCopyLeavesTheNamedAnFile) {
+// The copy cannot be written: it is made before either file takes its
+// name, so nothing is written, not even the (complete) an_ file. A Word
+// document larger than the file size limit of the process (its an_ file is
+// small) makes the copy fail.
+TEST(FileRoutines, ACopyThatCannotBeWrittenLeavesNoOutput) {
   temp_folder dir;
   std::vector<word_test::entry> entries =
       word_test::minimal_entries(word_test::main_part_xml("<w:p><w:r><w:t>hi</w:t></w:r></w:p>"));
@@ -49,9 +50,9 @@ TEST(FileRoutines, AFailedCopyLeavesTheNamedAnFile) {
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(r.outcome, file_outcome::write_failed);
-  EXPECT_EQ(r.output_path, dir.file("an_big_" + ts + ".docx"));
+  EXPECT_EQ(r.output_path, "");
   EXPECT_EQ(r.copy_path, "");
-  EXPECT_EQ(dir.names(), (strings{"an_big_" + ts + ".docx", "big.docx"}));
+  EXPECT_EQ(dir.names(), (strings{"big.docx"}));
 }
 
 // Outputs are never readable by more users than their input.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
+#include "cipher/decoder.h"
 #include "documents/text_file.h"
 #include "documents/word_test_packages.h"
 #include "tests/core/code_page_text.h"
@@ -168,6 +171,36 @@ TEST(FileRoutines, WriteFailuresLeaveNothingHalfWritten) {
   EXPECT_EQ(r.outcome, file_outcome::write_failed);
   EXPECT_EQ(r.output_path, "");
   EXPECT_EQ(dir.names().size(), 5u) << "the inputs and d.txt's two outputs, nothing else";
+}
+
+TEST(FileRoutines, TheCopyHoldsTheBytesThatWereEncrypted) {
+  temp_folder dir;
+  const std::string first = "first version";
+  const std::string other = "other version";  // as long: the size tells nothing
+  const std::string input = dir.write("memo.txt", first);
+  // An editor saving again and again: each time a new file renamed over the
+  // input, as editors and sync clients do.
+  std::atomic<bool> stop{false};
+  std::thread editor([&] {
+    for (int i = 0; !stop; ++i) {
+      const std::string saved = dir.write("memo.txt.new", i % 2 == 0 ? other : first);
+      std::error_code ignored;
+      std::filesystem::rename(native_path(saved), native_path(input), ignored);
+    }
+  });
+  int written = 0;
+  for (int run = 0; run < 60; ++run) {
+    const file_result result = encrypt_file(input, key, batch, ts);
+    // An input that changed while it was read and copied is refused.
+    if (result.outcome == file_outcome::unreadable) continue;
+    ASSERT_EQ(result.outcome, file_outcome::written);
+    ++written;
+    const decode_result decoded = decode_text(read_bytes(result.output_path), key);
+    EXPECT_EQ(decoded.text, read_bytes(result.copy_path)) << result.output_path;
+  }
+  stop = true;
+  editor.join();
+  RecordProperty("written", written);
 }
 
 TEST(FileRoutines, DecryptionOfTextFiles) {

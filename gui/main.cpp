@@ -13,6 +13,7 @@
 #include "flows/background_run.h"
 #include "gui/display_scale.h"
 #include "gui/flow_entries.h"
+#include "gui/session_end.h"
 #include "gui/start_up.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
@@ -39,6 +40,7 @@ int main(int, char** argv) {
     return 1;
   }
   tessaly::tcl::remember_ui_thread();
+  tessaly::end_cleanly_when_session_ends(interp);
   // The density first: Tk sizes every font from it.
   tessaly::take_display_scale(interp);
   tessaly::resolve_empty_font_family(interp);

@@ -60,6 +60,13 @@ class temp_folder {
     return found;
   }
 
+  // Whether a write's temporary file (".tessaly-...") lies in this folder.
+  bool holds_temporary_file() const {
+    const std::vector<std::string> all = names();
+    return std::any_of(all.begin(), all.end(),
+                       [](const std::string& name) { return name.starts_with(".tessaly-"); });
+  }
+
  private:
   std::string path_;
 };
