@@ -84,6 +84,19 @@ def count_calls(cli, folder, args):
     return counts
 
 
+def meaning(data):
+    """What a written file says: a Word document's main part (its ZIP entries
+    carry the time they were written), any other file's bytes."""
+    if data is None or not data.startswith(b"PK"):
+        return data
+    import io
+    try:
+        with zipfile.ZipFile(io.BytesIO(data)) as z:
+            return z.read("word/document.xml")
+    except (zipfile.BadZipFile, KeyError):
+        return b"damaged " + data
+
+
 def snapshot(folder):
     return {name: open(os.path.join(folder, name), "rb").read()
             for name in sorted(os.listdir(folder))}
@@ -98,7 +111,7 @@ def decrypted(cli, path, scratch):
     fus = [n for n in os.listdir(scratch) if n.startswith("fu_")]
     if len(fus) != 1:
         return None
-    return open(os.path.join(scratch, fus[0]), "rb").read()
+    return meaning(open(os.path.join(scratch, fus[0]), "rb").read())
 
 
 def main():
@@ -211,7 +224,7 @@ def judge(cli, work, scratch, flow, source_name, source, expected_fu, status, ou
             return "ge_ differs from the input"
         if n.startswith("an_") and decrypted(cli, os.path.join(work, n), scratch) != expected_fu:
             return "an_ does not decrypt to the input"
-        if n.startswith("fu_") and content != expected_fu:
+        if n.startswith("fu_") and meaning(content) != expected_fu:
             return "fu_ differs"
     return None
 
