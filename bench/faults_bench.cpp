@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/word_test_packages.h"
 #include "flows/file_routines.h"
+#include "tests/core/word_test_packages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "documents/word_document.h"
-#include "documents/word_test_packages.h"
+#include "tests/core/word_test_packages.h"
 
 namespace tessaly {
 namespace {

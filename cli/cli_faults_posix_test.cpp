@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "documents/word_test_packages.h"
 #include "tests/core/cli_runner.h"
 #include "tests/core/temp_folder.h"
+#include "tests/core/word_test_packages.h"
 
 namespace tessaly {
 namespace {

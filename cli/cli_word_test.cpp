@@ -8,8 +8,8 @@
 
 #include "documents/native_paths.h"
 #include "documents/word_document.h"
-#include "documents/word_test_office.h"
 #include "tests/core/cli_runner.h"
+#include "tests/core/word_test_office.h"
 
 namespace tessaly {
 namespace {

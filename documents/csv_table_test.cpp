@@ -7,7 +7,7 @@
 
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
-#include "documents/csv_test_support.h"
+#include "tests/core/csv_test_support.h"
 
 namespace tessaly {
 namespace {

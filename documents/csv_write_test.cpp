@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "documents/csv_table.h"
-#include "documents/csv_test_support.h"
+#include "tests/core/csv_test_support.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "documents/text_encodings.h"
-#include "documents/text_encodings_test_bytes.h"
+#include "tests/core/text_encodings_test_bytes.h"
 
 namespace tessaly {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "documents/text_encodings_test_bytes.h"
+#include "tests/core/text_encodings_test_bytes.h"
 
 namespace tessaly {
 namespace {

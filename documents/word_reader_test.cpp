@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "documents/word_document.h"
-#include "documents/word_test_packages.h"
 #include "tests/core/temp_folder.h"
+#include "tests/core/word_test_packages.h"
 
 namespace tessaly {
 namespace {

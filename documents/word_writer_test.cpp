@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "documents/word_document.h"
-#include "documents/word_test_office.h"
-#include "documents/word_test_packages.h"
 #include "tests/core/temp_folder.h"
+#include "tests/core/word_test_office.h"
+#include "tests/core/word_test_packages.h"
 
 namespace tessaly {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "documents/text_encodings.h"
-#include "documents/word_test_packages.h"
 #include "flows/file_routines.h"
 #include "tests/core/temp_folder.h"
+#include "tests/core/word_test_packages.h"
 
 namespace tessaly {
 namespace {

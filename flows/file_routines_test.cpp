@@ -8,9 +8,9 @@
 
 #include "cipher/decoder.h"
 #include "documents/text_file.h"
-#include "documents/word_test_packages.h"
 #include "tests/core/code_page_text.h"
 #include "tests/core/temp_folder.h"
+#include "tests/core/word_test_packages.h"
 
 namespace tessaly {
 namespace {

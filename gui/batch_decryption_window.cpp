@@ -35,9 +35,17 @@ display_changes display_of(run_ending ending) {
       return panels::run_end({panels::skipped_files_line()});
     case run_ending::undecodable_units:
       return panels::run_end({panels::undecodable_units_line()});
-    default:
-      return panels::run_end({panels::success_line()});
+    case run_ending::success:
+      break;
+    // The endings of the other flows; this flow gives none of them.
+    case run_ending::some_files_failed:
+    case run_ending::limit:
+    case run_ending::encoding_error:
+    case run_ending::word_read_error:
+    case run_ending::unsupported_kind:
+      break;
   }
+  return panels::run_end({panels::success_line()});
 }
 
 void button_f_clicked(status_window& window, const std::shared_ptr<run_record>& run) {

@@ -35,9 +35,16 @@ display_changes display_of(run_ending ending) {
       return panels::word_read_error_display();
     case run_ending::unsupported_kind:
       return error_panel(panels::unsupported_text);
-    default:
-      return error_panel(panels::write_error_text);
+    case run_ending::write_error:
+      break;
+    // The endings of the batch flows; this flow gives none of them.
+    case run_ending::some_files_failed:
+    case run_ending::some_files_skipped:
+    case run_ending::undecodable_units:
+    case run_ending::read_error:
+      break;
   }
+  return error_panel(panels::write_error_text);
 }
 
 void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& run) {

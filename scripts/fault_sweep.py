@@ -13,7 +13,10 @@ with strace making that one call fail. After each run:
   - no other file appeared, and no written file is empty;
   - the program ended by itself (status 0 or 1).
 
-Usage: scripts/fault_sweep.py TESSALY_CLI [--errors EIO,ENOSPC] [--calls ...]
+Usage: scripts/fault_sweep.py TESSALY_CLI [--errors EIO,ENOSPC,EINTR] [--calls ...]
+         [--publishing plain|no-noreplace|no-links]
+(--publishing: as a file system without the no-replace rename, or without
+it and without hard links, where every such call fails)
 Needs strace. A tool for developers; the test command does not run it.
 """
 import argparse
@@ -52,27 +55,45 @@ def docx(text):
     return out.getvalue()
 
 
+# UTF-8 Japanese that is valid cp932 too: an encoding taken by mistake
+# gives other text, not a refusal.
 INPUTS = {
-    "txt": ("メモ.txt", "こんにちは、世界".encode("utf-8")),
-    "csv": ("名簿.csv", "名前,メモ\r\nこんにちは,山田\r\n".encode("utf-8")),
+    "txt": ("メモ.txt", "こんにちは".encode("utf-8")),
+    "csv": ("名簿.csv", "こんにちは,x\r\n".encode("utf-8")),
     "docx": ("お知らせ.docx", docx("こんにちは")),
 }
+# How outputs take their names: as on most file systems, without the
+# no-replace rename, or without it and without hard links.
+PUBLISHING = {
+    "plain": [],
+    "no-noreplace": ["renameat2:error=EINVAL"],
+    "no-links": ["renameat2:error=EINVAL", "link:error=EPERM"],
+}
+
+
+BASE_INJECTS = []
 
 
 def run(cli, folder, args, inject=None):
     env = dict(os.environ, LC_ALL="C.UTF-8")
     command = [cli, "--key-file", os.path.join(folder, "..", "tt.hed")] + args
-    if inject:
-        command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=none",
-                   "-e", f"inject={inject}"] + command
+    injects = BASE_INJECTS + ([inject] if inject else [])
+    if injects:
+        # strace injects only into the calls that it traces.
+        traced = ",".join(sorted({i.split(":")[0] for i in injects}))
+        prefix = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + traced]
+        for i in injects:
+            prefix += ["-e", f"inject={i}"]
+        command = prefix + command
     done = subprocess.run(command, cwd=folder, env=env, capture_output=True, timeout=60)
     return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
 def count_calls(cli, folder, args):
     log = os.path.join(folder, "..", "strace.log")
-    subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=" + ",".join(CALLS),
-                    cli, "--key-file", os.path.join(folder, "..", "tt.hed")] + args,
+    injects = [a for i in BASE_INJECTS for a in ("-e", f"inject={i}")]
+    subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=" + ",".join(CALLS)] + injects +
+                   [cli, "--key-file", os.path.join(folder, "..", "tt.hed")] + args,
                    cwd=folder, env=dict(os.environ, LC_ALL="C.UTF-8"), capture_output=True)
     counts = collections.Counter()
     with open(log, encoding="utf-8", errors="replace") as f:
@@ -119,10 +140,14 @@ def main():
     parser.add_argument("cli")
     parser.add_argument("--errors", default="EIO,ENOSPC,EINTR")
     parser.add_argument("--calls", default=",".join(CALLS))
+    parser.add_argument("--publishing", default="plain", choices=PUBLISHING)
     options = parser.parse_args()
+    BASE_INJECTS.extend(PUBLISHING[options.publishing])
     cli = os.path.abspath(options.cli)
     errors = options.errors.split(",")
-    calls = options.calls.split(",")
+    # A call that fails for every run is not failed once more.
+    fixed = {i.split(":")[0] for i in BASE_INJECTS}
+    calls = [c for c in options.calls.split(",") if c not in fixed]
     root = tempfile.mkdtemp(prefix="tessaly-sweep-")
     with open(os.path.join(root, "tt.hed"), "w") as f:
         f.write(KEY)

@@ -16,8 +16,8 @@ packages=(
   xvfb xauth x11-utils imagemagick
   # Japanese fonts: IPAGothic for the windows' layout, Noto CJK as fallback
   fonts-ipafont-gothic fonts-noto-cjk
-  # building test fixtures
-  zip unzip
+  # building test fixtures; the check that docs/structure.svg is current
+  zip unzip python3
   # the Debian package: library dependencies found by dpkg-shlibdeps
   dpkg-dev file
   # localedef's sources: a test makes a Shift_JIS locale of its own

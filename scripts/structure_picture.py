@@ -2,10 +2,13 @@
 """Draws docs/structure.svg: the program's folders as boxes, each listing its
 units (one per header), and an arrow for each folder that includes another,
 labelled with the number of includes. Tests are left out. Run it from the
-project folder after moving or adding units:  scripts/structure_picture.py"""
+project folder after moving or adding units:  scripts/structure_picture.py
+With --check it writes nothing and fails when the picture is not current
+(the test suite runs it so)."""
 import collections
 import pathlib
 import re
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # Rows from top to bottom; the core below the line that gui/ and cli/ stand on.
@@ -98,8 +101,16 @@ def main():
     out.append(f'<text x="20" y="{total_h - 8}" fill="#555">Arrows: one folder includes another '
                '(number of #include lines; tests left out). Blue: the core, which never includes Tk.</text>')
     out.append("</svg>")
-    (ROOT / "docs" / "structure.svg").write_text("\n".join(out) + "\n", encoding="utf-8")
+    picture = "\n".join(out) + "\n"
+    target = ROOT / "docs" / "structure.svg"
+    if "--check" in sys.argv[1:]:
+        if target.read_text(encoding="utf-8") != picture:
+            print("docs/structure.svg is not current: run scripts/structure_picture.py")
+            return 1
+        return 0
+    target.write_text(picture, encoding="utf-8")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

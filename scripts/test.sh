@@ -11,12 +11,20 @@ if [[ -z "${DISPLAY:-}" && -z "${TESSALY_UNDER_XVFB:-}" ]]; then
 fi
 
 cd "$root"
-"$root/scripts/check_format.sh"
-"$root/scripts/build.sh" build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Runs one stage and says how long it took, so that a slow stage shows.
+stage() {
+  local name=$1 started=$SECONDS
+  shift
+  "$@"
+  echo "test: $name took $((SECONDS - started)) s (in all $SECONDS s)"
+}
+
+stage "format check" "$root/scripts/check_format.sh"
+stage "build" "$root/scripts/build.sh" build
+stage "Linux tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The Windows build under Wine, with the round trip against build/tessaly-cli.
-"$root/scripts/windows/test_windows.sh" build
+stage "Windows build and tests" "$root/scripts/windows/test_windows.sh" build
 
 # The same suite under the sanitizers.
-"$root/scripts/test_sanitizers.sh"
+stage "sanitizer builds and tests" "$root/scripts/test_sanitizers.sh"
