@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential g++ cmake pkg-config git
   # libraries
-  tcl-dev tk8.6-dev libicu-dev libzip-dev libxml2-dev
+  tcl-dev tk8.6-dev libicu-dev libzip-dev libxml2-dev libfontconfig-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # sanitizer and fuzzing builds; the format check
