@@ -205,9 +205,11 @@ def main():
 
 
 def judge(cli, work, scratch, flow, source_name, source, expected_fu, status, out):
+    files = snapshot(work)
+    if status == 127 and not out and list(files) == [source_name]:
+        return None  # the loader failed: the program never started
     if status not in (0, 1, 2):
         return f"exit status {status}"
-    files = snapshot(work)
     if files.get(source_name) != source:
         return "the input changed"
     leftovers = [n for n in files if n.startswith(".tessaly-")]
