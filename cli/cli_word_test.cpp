@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "cli/result_lines.h"
 #include "documents/native_paths.h"
 #include "documents/word_document.h"
 #include "documents/word_test_office.h"
@@ -76,7 +77,7 @@ round_trip encrypt_and_decrypt(const temp_folder& keys, const temp_folder& dir,
       return trip;
     }
     const std::string stem = utf8_text(native_path(inputs[i]).stem());
-    EXPECT_EQ(f[2].rfind(dir.file("an_" + stem + "_"), 0), 0u) << f[2];
+    EXPECT_EQ(f[2].rfind(escaped_field(dir.file("an_" + stem + "_")), 0), 0u) << f[2];
     // The copy carries the same timestamp and the input's bytes.
     const std::string ge = dir.file("ge_" + f[2].substr(dir.file("an_").size()));
     EXPECT_EQ(read_bytes(ge), read_bytes(inputs[i]));

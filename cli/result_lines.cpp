@@ -6,21 +6,11 @@ std::string escaped_field(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += c;
+    const char* form = path_character_form(c);
+    if (form == nullptr) {
+      out += c;
+    } else {
+      out += form;
     }
   }
   return out;
