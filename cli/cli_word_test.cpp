@@ -165,10 +165,10 @@ TEST(CliWord, DocumentsThatFailWriteNothing) {
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), inputs.size());
   EXPECT_EQ(fields(r.lines[0])[0], "ok");
-  EXPECT_EQ(r.lines[1], "error\t" + inputs[1] + "\tlimit");
-  EXPECT_EQ(r.lines[2], "error\t" + inputs[2] + "\tlimit");
+  EXPECT_EQ(r.lines[1], "error\t" + escaped_field(inputs[1]) + "\tlimit");
+  EXPECT_EQ(r.lines[2], "error\t" + escaped_field(inputs[2]) + "\tlimit");
   for (std::size_t i = 3; i < inputs.size(); ++i) {
-    EXPECT_EQ(r.lines[i], "error\t" + inputs[i] + "\tunreadable");
+    EXPECT_EQ(r.lines[i], "error\t" + escaped_field(inputs[i]) + "\tunreadable");
   }
   EXPECT_EQ(dir.names().size(), inputs.size() + 2);  // full.docx's an_ and ge_ only
 }
@@ -190,9 +190,10 @@ TEST(CliWord, DecryptionMarksParagraphsThatAreNoEncodedText) {
   const cli_run r = run_cli(keys, {"decrypt", bogus, carrier});
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), 2u);
-  EXPECT_EQ(r.lines[0], "error\t" + bogus + "\tundecodable\t" + file_starting(dir, "fu_bogus_"));
+  EXPECT_EQ(r.lines[0], "error\t" + escaped_field(bogus) + "\tundecodable\t" +
+                            escaped_field(file_starting(dir, "fu_bogus_")));
   EXPECT_EQ(paragraphs_of(file_starting(dir, "fu_bogus_")), (paragraph_list{"Error", "", "ok"}));
-  EXPECT_EQ(r.lines[1], "error\t" + carrier + "\twrite-failed");
+  EXPECT_EQ(r.lines[1], "error\t" + escaped_field(carrier) + "\twrite-failed");
   EXPECT_EQ(file_starting(dir, "fu_control_"), "");
 }
 
