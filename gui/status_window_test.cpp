@@ -135,8 +135,9 @@ TEST(InputChooser, OpensInTheInitialFolderWithTheOneFilter) {
   std::filesystem::remove(native_path(home.file("conf/dpath.hed")));
   choose({});
   choose_input_files(gui_interp(), selection::single);
+  // (As a Tcl list element: Windows paths hold backslashes.)
   EXPECT_EQ(chooser_arguments(),
-            "-parent . " + filter + " -initialdir " + default_chooser_folder());
+            "-parent . " + filter + " -initialdir " + tcl::list({default_chooser_folder()}).utf8());
 }
 
 }  // namespace

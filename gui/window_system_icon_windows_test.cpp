@@ -1,9 +1,13 @@
 // The icon that Windows shows in the title bars and the task bar: the one of
 // conf/favicon.ico, not Tk's, for every toplevel that maps after it is set.
+// windows.h before Tk's Windows declarations, which use its types;
+// GoogleTest before tk.h, whose X11 names (Bool) clash with it.
+// clang-format off
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <tk.h>
 #include <tkPlatDecls.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstdint>
 #include <string>
