@@ -23,6 +23,9 @@ ManifestDPIAware true
 Name "${PRODUCT}"
 ; The line above the buttons names the program, not the installer's maker.
 BrandingText "${PRODUCT} ${VERSION}"
+; The Japanese texts with their access keys are wider than the buttons.
+InstallButtonText "インストール"
+UninstallButtonText "削除"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
