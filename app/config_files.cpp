@@ -130,9 +130,9 @@ new_key_outcome create_key_file(const std::string& path) {
   return new_key_outcome::failed;
 }
 
-std::string read_initial_folder(const std::string& path) {
+std::string read_initial_folder(const std::string& path, const std::string& unset) {
   std::string bytes;
-  if (read_bytes(path, bytes) != raw_read::ok) return working_directory();
+  if (read_bytes(path, bytes) != raw_read::ok) return unset;
   // UTF-8 behind a byte-order mark (a folder name that the code page could
   // not hold), else the code page. No cp932 text begins with these bytes.
   constexpr std::string_view mark = "\xEF\xBB\xBF";
@@ -140,7 +140,7 @@ std::string read_initial_folder(const std::string& path) {
       bytes.starts_with(mark)
           ? decode_strict(text_encoding::utf8, std::string_view(bytes).substr(3))
           : decode_system_code_page(bytes);
-  if (!text) return working_directory();
+  if (!text) return unset;
   return first_line(*text);
 }
 

@@ -35,9 +35,10 @@ new_key_outcome create_key_file(const std::string& path);
 
 // Gives the folder in which a file chooser opens: the first line of `path`
 // as stored (with its line feed if one follows; UTF-8 after a byte-order
-// mark, else the system code page), "" for an empty file, or the absolute
-// path of the working directory when the file cannot be read.
-std::string read_initial_folder(const std::string& path);
+// mark, else the system code page), "" for an empty file, or `unset` (the
+// copy's default_chooser_folder, app/program_place.h) when the file cannot
+// be read.
+std::string read_initial_folder(const std::string& path, const std::string& unset);
 
 // Replaces the content of `path` with `folder` in the system code page (as
 // UTF-8 behind a byte-order mark when the code page cannot hold it), no line

@@ -137,8 +137,9 @@ TEST_F(ConfigFiles, KeyFileWithoutPermissions) {
 }
 
 TEST_F(ConfigFiles, InitialFolder) {
-  const std::string cwd = utf8_text(fs::current_path());
-  EXPECT_EQ(read_initial_folder(path("dpath.hed")), cwd);  // missing
+  // The folder for no setting, which the caller gives.
+  const std::string cwd = "/unset/フォルダ";
+  EXPECT_EQ(read_initial_folder(path("dpath.hed"), cwd), cwd);  // missing
 
   struct Case {
     std::string bytes;
@@ -156,10 +157,10 @@ TEST_F(ConfigFiles, InitialFolder) {
   };
   for (const Case& c : cases) {
     write("dpath.hed", c.bytes);
-    EXPECT_EQ(read_initial_folder(path("dpath.hed")), c.folder) << c.bytes;
+    EXPECT_EQ(read_initial_folder(path("dpath.hed"), cwd), c.folder) << c.bytes;
   }
   fs::create_directory(path("folder"));
-  EXPECT_EQ(read_initial_folder(path("folder")), cwd);
+  EXPECT_EQ(read_initial_folder(path("folder"), cwd), cwd);
 }
 
 TEST_F(ConfigFiles, WriteInitialFolderReplacesTheWholeContent) {
@@ -168,9 +169,9 @@ TEST_F(ConfigFiles, WriteInitialFolderReplacesTheWholeContent) {
   EXPECT_EQ(content("dpath.hed"), "/short");
   ASSERT_TRUE(write_initial_folder(path("dpath.hed"), ""));  // a cancelled chooser
   EXPECT_EQ(content("dpath.hed"), "");
-  EXPECT_EQ(read_initial_folder(path("dpath.hed")), "");
+  EXPECT_EQ(read_initial_folder(path("dpath.hed"), "/x"), "");
   ASSERT_TRUE(write_initial_folder(path("new.hed"), "/フォルダ"));
-  EXPECT_EQ(read_initial_folder(path("new.hed")), "/フォルダ");
+  EXPECT_EQ(read_initial_folder(path("new.hed"), "/x"), "/フォルダ");
 
   EXPECT_FALSE(write_initial_folder(path("no-such-folder/dpath.hed"), "/x"));
   EXPECT_FALSE(write_initial_folder(path("dpath.hed"), "/bad\xff"));  // not representable

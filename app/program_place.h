@@ -22,6 +22,12 @@ struct program_place {
 // the Linux launcher, or scripts/run.sh, starts the program in its folder.
 std::optional<program_place> find_program_place();
 
+// The folder in which the file choosers open when conf/dpath.hed names none:
+// for a copy made by the installer, whose working folder lies hidden in
+// %LOCALAPPDATA%, the user's Documents folder; for any other copy, and on
+// POSIX, the working directory.
+std::string default_chooser_folder();
+
 // Makes `place.folder`/conf and copies into it each supplied file that it
 // lacks. Nothing is ever replaced, and the key and the initial-folder file
 // are never supplied. False when the folder cannot be made.

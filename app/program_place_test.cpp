@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "documents/native_paths.h"
+#include "documents/paths.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -48,6 +49,12 @@ TEST(ProgramPlace, ConfIsFilledWithoutReplacingAnything) {
   // A folder that cannot be made: a file stands in its way.
   user.write("file", "x");
   EXPECT_FALSE(prepare_program_place({user.file("file/below"), supplied.path()}));
+}
+
+// A build folder (and every copy on POSIX) has no installer's marker: the
+// choosers open in the working directory when no folder is set.
+TEST(ProgramPlace, ChoosersOfABuildFolderOpenInTheWorkingDirectory) {
+  EXPECT_EQ(default_chooser_folder(), working_directory());
 }
 
 }  // namespace

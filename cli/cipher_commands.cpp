@@ -6,6 +6,7 @@
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "cli/unit_input.h"
 #include "documents/text_encodings.h"
 
@@ -48,7 +49,8 @@ int encode_command(const key_parameters& key, std::istream& in, std::ostream& ou
       err << "tessaly-cli: cannot read the standard input\n";
       return exit_usage;
     case unit_input_status::invalid_utf8:
-      err << "tessaly-cli: the standard input is not valid UTF-8\n";
+      err << "tessaly-cli: the standard input is not valid text in " << input_encoding_name()
+          << '\n';
       return exit_usage;
     case unit_input_status::too_long:
       err << "tessaly-cli: the text has more than 100 characters (UTF-16 units); at most 100 "

@@ -10,6 +10,7 @@
 
 #include "cipher/encoder.h"
 #include "cipher/key_parameters.h"
+#include "cli/result_lines.h"
 #include "tests/core/cli_runner.h"
 #include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
@@ -43,6 +44,9 @@ class CliCipher : public ::testing::Test {
     child.out_path = folder_.file(".stdout");
     child.err_path = folder_.file(".stderr");
     child.folder = folder_.path();
+    // The texts here are bytes of UTF-8 both ways, as on Linux; Windows'
+    // code page and console are cli_text_streams_windows_test's.
+    child.env = {"TESSALY_CLI_UTF8=1"};
     const int status = testing::run_child(child);
     run_result result{status, read_bytes(child.out_path), read_bytes(child.err_path)};
     for (const char* name : {".stdin", ".stdout", ".stderr"})
@@ -137,7 +141,8 @@ TEST_F(CliCipher, HelpDescribesTheProgramWithoutTouchingTheKey) {
     EXPECT_NE(result.out.find("--key-file PATH"), std::string::npos);
     EXPECT_NE(result.out.find("new-key"), std::string::npos);
     EXPECT_NE(result.out.find("Here: conf/tt.hed"), std::string::npos) << "from the build folder";
-    EXPECT_NE(result.out.find("\\t, \\n, \\r and \\\\"), std::string::npos);
+    EXPECT_NE(result.out.find(path_fields_help()), std::string::npos);
+    EXPECT_NE(result.out.find("--utf8"), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.file("conf/tt.hed")));
 }

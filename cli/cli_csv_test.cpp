@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/result_lines.h"
 #include "tests/core/cli_runner.h"
 #include "tests/core/temp_folder.h"
 
@@ -103,7 +104,7 @@ TEST(CliCsv, EncryptThenDecryptGivesBackTheCellTexts) {
       }
     }
     const std::string ge_path = dir.file("ge_" + an_path.substr(dir.file("an_").size()));
-    EXPECT_EQ(encrypted[0][3], ge_path);
+    EXPECT_EQ(encrypted[0][3], escaped_field(ge_path));
     EXPECT_EQ(read_bytes(ge_path), c.input);
 
     const std::vector<strings> decrypted = run_split(keys, {"decrypt", an_path});
@@ -133,7 +134,7 @@ TEST(CliCsv, FailuresWriteNothing) {
   const strings reasons = {"limit", "limit", "unreadable", "unreadable", "unreadable"};
   ASSERT_EQ(lines.size(), inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    EXPECT_EQ(lines[i], (strings{"error", inputs[i], reasons[i]}));
+    EXPECT_EQ(lines[i], (strings{"error", escaped_field(inputs[i]), reasons[i]}));
   }
   EXPECT_EQ(dir.names().size(), inputs.size());  // no an_ and no ge_ file
 }
@@ -156,9 +157,9 @@ TEST(CliCsv, DecryptionMarksCellsThatAreNoEncodedText) {
   // The written fu_ file is named.
   ASSERT_EQ(decrypted[0].size(), 4u);
   EXPECT_EQ((strings{decrypted[0][0], decrypted[0][1], decrypted[0][2]}),
-            (strings{"error", forged, "undecodable"}));
+            (strings{"error", escaped_field(forged), "undecodable"}));
   const std::string fu_path = decrypted[0][3];
-  EXPECT_EQ(fu_path.rfind(dir.file("fu_forged_"), 0), 0u) << fu_path;
+  EXPECT_EQ(fu_path.rfind(escaped_field(dir.file("fu_forged_")), 0), 0u) << fu_path;
   EXPECT_EQ(read_bytes(fu_path), bom + "abc,Error,Error\r\nxyz,Error,\r\n");
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/result_lines.h"
 #include "tests/core/cli_runner.h"
 #include "tests/core/code_page_text.h"
 #include "tests/core/japanese_code_page.h"
@@ -32,6 +33,9 @@ strings fields(const std::string& line) {
   for (std::string part; std::getline(in, part, '\t');) parts.push_back(part);
   return parts;
 }
+
+// A path as the result lines write it (backslashes on Windows).
+std::string shown(const std::string& path) { return escaped_field(path); }
 
 const std::regex timestamp(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})");
 
@@ -76,14 +80,14 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
       strings f = fields(enc.lines[i]);
       ASSERT_EQ(f.size(), 4u) << enc.lines[i];
       EXPECT_EQ(f[0], "ok");
-      EXPECT_EQ(f[1], inputs[i]);
+      EXPECT_EQ(f[1], shown(inputs[i]));
       // an_ and ge_ carry one timestamp, and the copy holds the input's bytes.
-      const std::string prefix = dir.file(std::string("an_") + c.stem + "_");
+      const std::string prefix = shown(dir.file(std::string("an_") + c.stem + "_"));
       ASSERT_EQ(f[2].substr(0, prefix.size()), prefix);
       const std::string ts = f[2].substr(prefix.size(), 19);
       EXPECT_TRUE(std::regex_match(ts, timestamp)) << f[2];
       EXPECT_EQ(f[2], prefix + ts + ".txt");
-      EXPECT_EQ(f[3], dir.file(std::string("ge_") + c.stem + "_" + ts + ".txt"));
+      EXPECT_EQ(f[3], shown(dir.file(std::string("ge_") + c.stem + "_" + ts + ".txt")));
       EXPECT_EQ(read_bytes(f[3]), c.bytes);
       const std::string digits = read_bytes(f[2]);
       if (c.bytes.empty()) {
@@ -106,7 +110,7 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
       ASSERT_EQ(f.size(), 3u) << dec.lines[i];
       EXPECT_EQ(f[0], "ok");
       EXPECT_EQ(f[1], encrypted[i]);
-      const std::string prefix = dir.file(std::string("fu_") + c.stem + "_");
+      const std::string prefix = shown(dir.file(std::string("fu_") + c.stem + "_"));
       EXPECT_EQ(f[2].substr(0, prefix.size()), prefix);
       EXPECT_EQ(read_bytes(f[2]), testing::written_text(single ? c.single_text : c.batch_text))
           << c.stem;
@@ -128,10 +132,10 @@ TEST(CliFiles, EncryptReportsEveryFileAndWritesNothingForFailures) {
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), 5u);
   EXPECT_EQ(fields(r.lines[0])[0], "ok");
-  EXPECT_EQ(r.lines[1], "error\t" + inputs[1] + "\tlimit");
-  EXPECT_EQ(r.lines[2], "error\t" + inputs[2] + "\tunreadable");
-  EXPECT_EQ(r.lines[3], "error\t" + inputs[3] + "\tunsupported-kind");
-  EXPECT_EQ(r.lines[4], "error\t" + inputs[4] + "\tunreadable");
+  EXPECT_EQ(r.lines[1], "error\t" + shown(inputs[1]) + "\tlimit");
+  EXPECT_EQ(r.lines[2], "error\t" + shown(inputs[2]) + "\tunreadable");
+  EXPECT_EQ(r.lines[3], "error\t" + shown(inputs[3]) + "\tunsupported-kind");
+  EXPECT_EQ(r.lines[4], "error\t" + shown(inputs[4]) + "\tunreadable");
   EXPECT_EQ(dir.names().size(), 4u + 2u);  // the inputs and good.txt's two outputs
 }
 
@@ -153,11 +157,11 @@ TEST(CliFiles, DecryptGoesOnAfterAnUnreadableFile) {
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), 5u);
   EXPECT_EQ(fields(r.lines[0])[0], "ok");
-  EXPECT_EQ(r.lines[1], "error\t" + inputs[1] + "\tunreadable");
-  EXPECT_EQ(r.lines[2], "skipped\t" + inputs[2] + "\tnot-an-file");
+  EXPECT_EQ(r.lines[1], "error\t" + shown(inputs[1]) + "\tunreadable");
+  EXPECT_EQ(r.lines[2], "skipped\t" + shown(inputs[2]) + "\tnot-an-file");
   const strings undecodable = fields(r.lines[3]);
   ASSERT_EQ(undecodable.size(), 4u) << r.lines[3];
-  EXPECT_EQ(r.lines[3], "error\t" + inputs[3] + "\tundecodable\t" + undecodable[3]);
+  EXPECT_EQ(r.lines[3], "error\t" + shown(inputs[3]) + "\tundecodable\t" + undecodable[3]);
   EXPECT_EQ(read_bytes(undecodable[3]), "Error");
   ASSERT_EQ(fields(r.lines[4])[0], "ok");
   EXPECT_EQ(read_bytes(fields(r.lines[0])[2]), "one");

@@ -40,7 +40,7 @@ TEST(CliKeyLocation, PortableAndInstalledCopiesUseTheirProgramsKey) {
   // The portable zip's copy: its own folder, whatever the current one.
   app.write("bin/portable", "");
   const std::string windows_app = utf8_text(native_path(app.path()).make_preferred());
-  EXPECT_TRUE(help_names(windows_app + "/conf/tt.hed"));
+  EXPECT_TRUE(help_names(windows_app + "\\conf\\tt.hed"));
   std::filesystem::create_directories(native_path(app.file("conf")));
   const testing::cli_run made = run({"new-key"});
   EXPECT_EQ(made.status, 0) << made.err;
@@ -51,7 +51,7 @@ TEST(CliKeyLocation, PortableAndInstalledCopiesUseTheirProgramsKey) {
   app.write("bin/installed", "");
   const char* local = std::getenv("LOCALAPPDATA");
   ASSERT_NE(local, nullptr);
-  EXPECT_TRUE(help_names(std::string(local) + "\\Tessaly/conf/tt.hed"));
+  EXPECT_TRUE(help_names(std::string(local) + "\\Tessaly\\conf\\tt.hed"));
 }
 
 }  // namespace

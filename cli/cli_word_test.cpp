@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "cli/result_lines.h"
 #include "documents/native_paths.h"
 #include "documents/word_document.h"
 #include "tests/core/cli_runner.h"
@@ -76,7 +77,7 @@ round_trip encrypt_and_decrypt(const temp_folder& keys, const temp_folder& dir,
       return trip;
     }
     const std::string stem = utf8_text(native_path(inputs[i]).stem());
-    EXPECT_EQ(f[2].rfind(dir.file("an_" + stem + "_"), 0), 0u) << f[2];
+    EXPECT_EQ(f[2].rfind(escaped_field(dir.file("an_" + stem + "_")), 0), 0u) << f[2];
     // The copy carries the same timestamp and the input's bytes.
     const std::string ge = dir.file("ge_" + f[2].substr(dir.file("an_").size()));
     EXPECT_EQ(read_bytes(ge), read_bytes(inputs[i]));
@@ -164,10 +165,10 @@ TEST(CliWord, DocumentsThatFailWriteNothing) {
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), inputs.size());
   EXPECT_EQ(fields(r.lines[0])[0], "ok");
-  EXPECT_EQ(r.lines[1], "error\t" + inputs[1] + "\tlimit");
-  EXPECT_EQ(r.lines[2], "error\t" + inputs[2] + "\tlimit");
+  EXPECT_EQ(r.lines[1], "error\t" + escaped_field(inputs[1]) + "\tlimit");
+  EXPECT_EQ(r.lines[2], "error\t" + escaped_field(inputs[2]) + "\tlimit");
   for (std::size_t i = 3; i < inputs.size(); ++i) {
-    EXPECT_EQ(r.lines[i], "error\t" + inputs[i] + "\tunreadable");
+    EXPECT_EQ(r.lines[i], "error\t" + escaped_field(inputs[i]) + "\tunreadable");
   }
   EXPECT_EQ(dir.names().size(), inputs.size() + 2);  // full.docx's an_ and ge_ only
 }
@@ -189,9 +190,10 @@ TEST(CliWord, DecryptionMarksParagraphsThatAreNoEncodedText) {
   const cli_run r = run_cli(keys, {"decrypt", bogus, carrier});
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), 2u);
-  EXPECT_EQ(r.lines[0], "error\t" + bogus + "\tundecodable\t" + file_starting(dir, "fu_bogus_"));
+  EXPECT_EQ(r.lines[0], "error\t" + escaped_field(bogus) + "\tundecodable\t" +
+                            escaped_field(file_starting(dir, "fu_bogus_")));
   EXPECT_EQ(paragraphs_of(file_starting(dir, "fu_bogus_")), (paragraph_list{"Error", "", "ok"}));
-  EXPECT_EQ(r.lines[1], "error\t" + carrier + "\twrite-failed");
+  EXPECT_EQ(r.lines[1], "error\t" + escaped_field(carrier) + "\twrite-failed");
   EXPECT_EQ(file_starting(dir, "fu_control_"), "");
 }
 

@@ -21,7 +21,7 @@ inline constexpr int exit_usage = 2;
 inline constexpr int exit_over_limit = 3;
 inline constexpr int exit_not_encoded = 4;
 
-// stdin is one text unit, strict UTF-8, taken as it is. Prints its encoded
+// stdin is one text unit, strict UTF-8 as cli/standard_streams.h gives it. Prints its encoded
 // text, or "0" for an empty unit, and one LF.
 int cli_encode(const key_parameters& key, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -33,4 +33,11 @@ std::string default_key_file() {
   return data + "/tessaly/" + key;
 }
 
+std::string key_places_help() {
+  return "for an\n"
+         "                   installed tessaly-cli $XDG_DATA_HOME/tessaly/conf/tt.hed\n"
+         "                   (~/.local/share/tessaly/conf/tt.hed), from the build folder\n"
+         "                   conf/tt.hed in the current folder.\n";
+}
+
 }  // namespace tessaly

@@ -10,9 +10,17 @@ namespace tessaly {
 // the copy's own folder for a portable one; conf/tt.hed in the current
 // folder for a build folder.
 std::string default_key_file() {
-  const std::string key = std::string(config_folder) + "/" + key_file_name;
   const std::optional<program_place> place = find_program_place();
-  return place ? place->folder + "/" + key : key;
+  if (!place) return std::string(config_folder) + "/" + key_file_name;
+  return place->folder + "\\" + config_folder + "\\" + key_file_name;
+}
+
+std::string key_places_help() {
+  return "for the\n"
+         "                   installed program %LOCALAPPDATA%\\Tessaly\\conf\\tt.hed, for the\n"
+         "                   portable copy conf\\tt.hed in its own folder (the one that\n"
+         "                   holds bin\\), from the build folder conf/tt.hed in the\n"
+         "                   current folder.\n";
 }
 
 }  // namespace tessaly

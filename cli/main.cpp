@@ -1,6 +1,7 @@
 // tessaly-cli: the command-line companion of the desktop program. It reads
 // the same key file (the desktop program's, unless --key-file names another)
 // and runs one command. Only new-key ever makes a key file.
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/key_file_trust.h"
 #include "cli/key_location.h"
+#include "cli/result_lines.h"
 #include "cli/standard_streams.h"
 #include "documents/temporary_files.h"
 
@@ -28,7 +30,7 @@ std::string help_text(const std::string& default_key) {
          "back it up. Only new-key makes a key; the other commands only read it.\n"
          "\n"
          "Commands:\n"
-         "  encode                     read one text (UTF-8) from standard input and print\n"
+         "  encode                     read one text from standard input and print\n"
          "                             its encoded text (\"0\" for an empty text)\n"
          "  decode                     read one encoded text from standard input and print\n"
          "                             the text it holds\n"
@@ -40,13 +42,13 @@ std::string help_text(const std::string& default_key) {
          "                             never replaced, missing folders are made\n"
          "\n"
          "Options (before or after the command):\n"
-         "  --key-file PATH  the key file. Default: the desktop program's key; for an\n"
-         "                   installed tessaly-cli $XDG_DATA_HOME/tessaly/conf/tt.hed\n"
-         "                   (~/.local/share/tessaly/conf/tt.hed), from the build folder\n"
-         "                   conf/tt.hed in the current folder. Here: " +
-         default_key +
+         "  --key-file PATH  the key file. Default: the desktop program's key; " +
+         tessaly::key_places_help() + "                   Here: " + default_key +
          "\n"
+         "  --utf8           standard input and output in UTF-8 (see below)\n"
          "  --help           show this text\n"
+         "\n" +
+         tessaly::stream_encodings_help() +
          "\n"
          "Written files never replace a file: where a name is taken, the file gets the\n"
          "timestamp of the next free second. encrypt and decrypt print one line per\n"
@@ -55,9 +57,8 @@ std::string help_text(const std::string& default_key) {
          "  skipped  INPUT  not-an-file\n"
          "  error    INPUT  REASON  [WRITTEN-FILE...]\n"
          "REASON is unreadable, limit, unsupported-kind, undecodable (the fu_ file holds\n"
-         "\"Error\" for such units), write-failed or out-of-memory. In paths, TAB, LF,\n"
-         "CR and backslash are written as \\t, \\n, \\r and \\\\, the other control\n"
-         "characters as \\xHH.\n"
+         "\"Error\" for such units), write-failed or out-of-memory.\n" +
+         tessaly::path_fields_help() + "Other control characters are written as \\xHH.\n" +
          "\n"
          "Exit status: 0 done; 1 (encrypt, decrypt) some file not done as asked;\n"
          "2 wrong usage, missing or unusable key file, invalid input, or standard output\n"
@@ -72,6 +73,7 @@ struct invocation {
   std::string key_file;  // empty: the default
   bool help = false;
   bool single = false;
+  bool utf8 = false;  // --utf8, or TESSALY_CLI_UTF8=1
   std::vector<std::string> files;
 };
 
@@ -100,6 +102,8 @@ std::optional<std::string> parse(const std::vector<std::string>& argv, invocatio
     } else if (!options_done && arg.starts_with("--key-file=")) {
       call.key_file = std::string(arg.substr(11));
       if (call.key_file.empty()) return "--key-file needs a PATH";
+    } else if (!options_done && arg == "--utf8") {
+      call.utf8 = true;
     } else if (!options_done && arg == "--single") {
       call.single = true;
     } else if (!options_done && arg.size() > 1 && arg.front() == '-') {
@@ -136,20 +140,25 @@ std::optional<std::string> parse(const std::vector<std::string>& argv, invocatio
   return std::nullopt;
 }
 
+// Asked for in the environment, for scripts that run every command so.
+bool utf8_from_environment() {
+  const char* value = std::getenv("TESSALY_CLI_UTF8");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
 // Writes a new key file; never replaces one.
-int make_new_key(const std::string& path) {
+int make_new_key(const std::string& path, std::ostream& out, std::ostream& err) {
   switch (tessaly::create_key_file(path)) {
     case tessaly::new_key_outcome::created:
-      std::cout << "tessaly-cli: wrote a new key to " << path
-                << "; back it up: without it nothing encrypted with this key can be decrypted\n";
-      std::cout.flush();
-      return std::cout ? tessaly::exit_done : tessaly::exit_usage;
+      out << "tessaly-cli: wrote a new key to " << path
+          << "; back it up: without it nothing encrypted with this key can be decrypted\n";
+      out.flush();
+      return out ? tessaly::exit_done : tessaly::exit_usage;
     case tessaly::new_key_outcome::exists:
-      std::cerr << "tessaly-cli: the key file " << path
-                << " already exists; it was left as it is\n";
+      err << "tessaly-cli: the key file " << path << " already exists; it was left as it is\n";
       break;
     case tessaly::new_key_outcome::failed:
-      std::cerr << "tessaly-cli: the key file " << path << " cannot be created\n";
+      err << "tessaly-cli: the key file " << path << " cannot be created\n";
       break;
   }
   return tessaly::exit_usage;
@@ -159,55 +168,63 @@ int make_new_key(const std::string& path) {
 
 int main(int argc, char** argv) {
   // Ctrl-C, a closed terminal or kill during a write leave no temporary file.
-  tessaly::use_binary_standard_streams();
   tessaly::remove_temporary_files_on_signals();
   std::ios::sync_with_stdio(false);
   invocation call;
-  if (std::optional<std::string> wrong = parse(tessaly::command_line_arguments(argc, argv), call)) {
-    std::cerr << "tessaly-cli: " << *wrong << "\nTry 'tessaly-cli --help'.\n";
+  const std::optional<std::string> wrong = parse(tessaly::command_line_arguments(argc, argv), call);
+  const tessaly::text_streams io = tessaly::open_text_streams(call.utf8 || utf8_from_environment());
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
+  if (wrong) {
+    err << "tessaly-cli: " << *wrong << "\nTry 'tessaly-cli --help'.\n";
     return tessaly::exit_usage;
   }
   if (call.key_file.empty()) call.key_file = tessaly::default_key_file();
   if (call.help) {
-    std::cout << help_text(call.key_file);
-    std::cout.flush();
-    return std::cout ? tessaly::exit_done : tessaly::exit_usage;
+    out << help_text(call.key_file);
+    out.flush();
+    return out ? tessaly::exit_done : tessaly::exit_usage;
   }
   // A key that another user could swap protects nothing from that user.
   if (std::optional<std::string> why = tessaly::untrusted_key_place(call.key_file)) {
-    std::cerr << "tessaly-cli: the key file " << call.key_file << ' ' << *why
-              << "; keep it in a folder of your own\n";
+    err << "tessaly-cli: the key file " << call.key_file << ' ' << *why
+        << "; keep it in a folder of your own\n";
     return tessaly::exit_usage;
   }
-  if (call.what == command::new_key) return make_new_key(call.key_file);
+  if (call.what == command::new_key) return make_new_key(call.key_file, out, err);
 
   // Keys are only read here: a missing file is an error, never a new key.
   const auto key_string = tessaly::read_existing_key_string(call.key_file);
   if (const auto* failure = std::get_if<tessaly::key_file_failure>(&key_string)) {
-    std::cerr << "tessaly-cli: " << tessaly::describe(*failure, call.key_file);
+    err << "tessaly-cli: " << tessaly::describe(*failure, call.key_file);
     if (*failure == tessaly::key_file_failure::missing) {
-      std::cerr << " (tessaly-cli new-key makes one; --key-file names another)";
+      err << " (tessaly-cli new-key makes one; --key-file names another)";
     }
-    std::cerr << '\n';
+    err << '\n';
     return tessaly::exit_usage;
   }
   const std::optional<tessaly::key_parameters> key =
       tessaly::make_key_parameters(std::get<std::string>(key_string));
   if (!key) {
-    std::cerr << "tessaly-cli: "
-              << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file) << '\n';
+    err << "tessaly-cli: " << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file)
+        << '\n';
     return tessaly::exit_usage;
   }
 
+  // The result lines name the files and what is written beside them.
+  std::string names;
+  for (const std::string& file : call.files) names += tessaly::escaped_field(file);
+  tessaly::expect_output(names);
+
   switch (call.what) {
     case command::encode:
-      return tessaly::cli_encode(*key, std::cin, std::cout, std::cerr);
+      return tessaly::cli_encode(*key, io.in, out, err);
     case command::decode:
-      return tessaly::cli_decode(*key, std::cin, std::cout, std::cerr);
+      return tessaly::cli_decode(*key, io.in, out, err);
     case command::encrypt:
-      return tessaly::cli_encrypt(*key, call.files, call.single, std::cout, std::cerr);
+      return tessaly::cli_encrypt(*key, call.files, call.single, out, err);
     case command::decrypt:
-      return tessaly::cli_decrypt(*key, call.files, std::cout, std::cerr);
+      return tessaly::cli_decrypt(*key, call.files, out, err);
     case command::new_key:
     case command::none:
       break;

@@ -6,31 +6,18 @@ std::string escaped_field(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        // The other control characters (ESC among them) would reach a
-        // terminal as commands: they are written as \xHH.
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          static constexpr char digits[] = "0123456789abcdef";
-          const auto byte = static_cast<unsigned char>(c);
-          out += "\\x";
-          out += digits[byte >> 4];
-          out += digits[byte & 0xF];
-        } else {
-          out += c;
-        }
+    if (const char* form = path_character_form(c)) {
+      out += form;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      // The other control characters (ESC among them) would reach a
+      // terminal as commands: they are written as \xHH.
+      static constexpr char digits[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xF];
+    } else {
+      out += c;
     }
   }
   return out;

@@ -9,10 +9,20 @@
 
 namespace tessaly {
 
-// `text` with TAB, LF, CR and backslash written as \t, \n, \r and \\, and
-// the other control characters (C0 and DEL) as \xHH, so that any path stays
-// one field of one line and sends no command to a terminal.
+// A path as a field: one field of one line, written in the platform's own
+// form. POSIX: TAB, LF, CR and backslash written as \t, \n, \r and \\.
+// Windows: "/" written as "\", the separator of Windows paths, and every
+// backslash as it is; TAB, LF and CR, which no Windows file name holds, are
+// written as "?", which none holds either, so every field names the file
+// exactly as Windows does. On both, the other control characters (C0 and
+// DEL) are written as \xHH, so that no path sends a command to a terminal.
 std::string escaped_field(std::string_view text);
+
+// What escaped_field writes for `c` on this platform; nullptr: `c` itself.
+const char* path_character_form(char c);
+
+// The sentence of --help that tells how paths are written.
+std::string path_fields_help();
 
 // "ok", the input and every written file (encryption: the an_ and the ge_
 // file; decryption: the fu_ file); "skipped", the input and "not-an-file";

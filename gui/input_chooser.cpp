@@ -2,13 +2,14 @@
 
 #include "app/conf_paths.h"
 #include "app/config_files.h"
+#include "app/program_place.h"
 #include "gui/tcl_layer.h"
 
 namespace tessaly {
 
 std::vector<std::string> choose_input_files(Tcl_Interp* interp, selection how) {
   tcl::require_ui_thread();
-  std::string folder = read_initial_folder(initial_folder_path);
+  std::string folder = read_initial_folder(initial_folder_path, default_chooser_folder());
   tcl::obj patterns = tcl::list({".csv", ".txt", ".docx"});
   std::vector<tcl::obj> words{"tk_getOpenFile", "-parent", ".", "-filetypes",
                               tcl::list({tcl::list({"入力可能ファイル", patterns})})};

@@ -15,6 +15,7 @@
 #include "gui/flow_entries.h"
 #include "gui/main_window.h"
 #include "gui/tcl_layer.h"
+#include "gui/window_system_icon.h"
 
 namespace tessaly {
 namespace {
@@ -83,6 +84,8 @@ std::optional<std::string> start_up(Tcl_Interp* interp) {
   // has shown (decoding them is the slowest part of start-up).
   default_icon icon = read_default_icon(icon_path);
   if (icon.result.outcome != default_icon_outcome::set) return describe(icon.result, icon_path);
+  // Windows reads the file itself, before the main window first shows.
+  set_window_system_icon(interp, icon_path);
 
   auto key = read_key_string(key_file_path);
   if (auto* failure = std::get_if<key_file_failure>(&key)) return describe(*failure, key_file_path);

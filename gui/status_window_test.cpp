@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
+#include "app/program_place.h"
+#include "documents/native_paths.h"
 #include "gui/input_chooser.h"
 #include "gui/panels.h"
 #include "gui/ui_post.h"
@@ -126,6 +129,15 @@ TEST(InputChooser, OpensInTheInitialFolderWithTheOneFilter) {
   EXPECT_TRUE(choose_input_files(gui_interp(), selection::single).empty());
   EXPECT_TRUE(choose_input_files(gui_interp(), selection::multiple).empty());
   EXPECT_EQ(chooser_arguments(), "-parent . " + filter + " -multiple 1");
+
+  // No dpath.hed: the copy's own default (the working directory here; an
+  // installed Windows copy's Documents folder).
+  std::filesystem::remove(native_path(home.file("conf/dpath.hed")));
+  choose({});
+  choose_input_files(gui_interp(), selection::single);
+  // (As a Tcl list element: Windows paths hold backslashes.)
+  EXPECT_EQ(chooser_arguments(),
+            "-parent . " + filter + " -initialdir " + tcl::list({default_chooser_folder()}).utf8());
 }
 
 }  // namespace

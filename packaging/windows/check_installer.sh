@@ -45,6 +45,20 @@ for f in bin/tessaly.exe bin/tessaly-cli.exe bin/installed bin/tcl86.dll lib/tk8
 done
 [[ -f $start_menu/Tessaly.lnk ]] || fail "no Start-menu entry in $start_menu"
 
+# The entry of "Apps & features": who made it, its version, icon and size.
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaly'
+entry=$("$wine" reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }' <<<"$entry"; }
+[[ $(value Publisher) == Tessaly ]] || fail "uninstall entry: Publisher is '$(value Publisher)'"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ $(value DisplayVersion) == "$version" ]] || fail "uninstall entry: DisplayVersion is '$(value DisplayVersion)'"
+[[ $(value DisplayIcon) == *'\bin\tessaly.exe,0' ]] || fail "uninstall entry: DisplayIcon is '$(value DisplayIcon)'"
+size_kib=$(($(value EstimatedSize)))
+installed_kib=$(du -sk "$installed" | cut -f1)
+((size_kib > installed_kib / 2 && size_kib < installed_kib * 2)) ||
+  fail "uninstall entry: EstimatedSize $size_kib KiB, installed $installed_kib KiB"
+echo "installer: uninstall entry by $(value Publisher), version $(value DisplayVersion), $size_kib KiB"
+
 # Started as the Start menu would: the window appears, and the program has
 # made the user's folder with the key and the supplied files. (A slow
 # machine gets two minutes.)
@@ -81,8 +95,9 @@ done
 echo "installer: main window 700x500, $differing pixels differ from the design"
 "$wine" taskkill /IM tessaly.exe /F >/dev/null 2>&1 || true
 
-# tessaly-cli.exe takes the same key by default.
-printf 'テスト' >"$work/in.txt"
+# tessaly-cli.exe takes the same key by default; a pipe carries the code
+# page, as on a Japanese Windows.
+printf 'テスト' | iconv -f UTF-8 -t CP932 >"$work/in.txt"
 encoded=$("$wine" "$installed/bin/tessaly-cli.exe" encode <"$work/in.txt")
 expected=$("$wine" "$installed/bin/tessaly-cli.exe" --key-file \
   "Z:${data//\//\\}\\conf\\tt.hed" encode <"$work/in.txt")
