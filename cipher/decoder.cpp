@@ -1,6 +1,7 @@
 #include "cipher/decoder.h"
 
 #include "cipher/encoder.h"
+#include "cipher/fillers.h"
 #include "cipher/schedule.h"
 #include "cipher/substitution.h"
 #include "cipher/utf16.h"
@@ -38,10 +39,18 @@ decode_result decode_text(std::string_view unit, const key_parameters& key) {
   const interleave_schedule& schedule = schedule_for(n, key.tobisu);
   const int payload_count = schedule.payload_count;
   std::string payload(payload_count, '0');
+  std::string fillers(body_length - payload_count, '0');
   for (int i = 0; i < body_length; ++i) {
     const int source = schedule.sources[i];
-    if (source < payload_count) payload[source] = layout[3 + i];
+    if (source < payload_count) {
+      payload[source] = layout[3 + i];
+    } else {
+      fillers[source - payload_count] = layout[3 + i];
+    }
   }
+  // The fillers follow from the payload: digits that the encoder would not
+  // have made (another key's, or changed ones) are no encoded text.
+  if (make_filler_digits(payload, body_length - payload_count) != fillers) return refused();
 
   std::u16string units(n, u'\0');
   for (int u = 0; u < n; ++u) {
