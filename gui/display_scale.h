@@ -25,10 +25,13 @@ std::optional<double> desktop_dpi(Tcl_Interp* interp);
 // Returns the factor.
 double take_display_scale(Tcl_Interp* interp);
 
-// Gives the toplevel `window` its size, scaled, centred on its screen.
+// Gives the toplevel `window` its size, scaled, centred on its screen; a
+// window larger than the screen starts at its top left corner.
 void place_centred(Tcl_Interp* interp, const std::string& window, window_size design);
 
-// Gives the toplevel `window` its size and place on the screen, both scaled.
+// Gives the toplevel `window` its size and place on the screen, both
+// scaled; where the window would run off the screen, it moves up and left
+// as far as needed (on_screen in app/window_geometry.h).
 void place_at(Tcl_Interp* interp, const std::string& window, window_size design,
               window_position design_at);
 
