@@ -13,11 +13,15 @@ window_size screen_size(Tcl_Interp* interp, const std::string& window) {
 }
 
 // A window that does not fit where it is wanted moves up and left, so that
-// nothing of it (a button at its right edge) lies off the screen.
+// nothing of it (a button at its right edge) lies off the screen. Tk's
+// place is that of the frame's outer corner, its size that of the contents.
 void place_on_screen(Tcl_Interp* interp, const std::string& window, window_size size,
                      window_position wanted, window_size screen) {
+  const frame_extents frame = window_frame();
+  const window_size outer{size.width + frame.left + frame.right,
+                          size.height + frame.top + frame.bottom};
   tcl::call(interp,
-            {"wm", "geometry", window, geometry_text(size, on_screen(wanted, size, screen))});
+            {"wm", "geometry", window, geometry_text(size, on_screen(wanted, outer, screen))});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/window_geometry.h"
+#include "gui/display_scale.h"
 #include "gui/flow_entries.h"
 #include "gui/help_viewer.h"
 #include "gui/main_window.h"
@@ -137,6 +138,15 @@ window_size screen() {
   return {number_of("winfo screenwidth ."), number_of("winfo screenheight .")};
 }
 
+// The geometry of a window of `size` wanted at `at`: there where it fits,
+// its frame included, on the screen.
+std::string placed(window_size size, window_position at) {
+  const frame_extents frame = window_frame();
+  const window_size outer{size.width + frame.left + frame.right,
+                          size.height + frame.top + frame.bottom};
+  return geometry_text(size, on_screen(at, outer, screen()));
+}
+
 // The toplevel `w` lies wholly on the screen.
 void expect_on_screen(const std::string& w) {
   const int x = number_of("winfo rootx " + w), y = number_of("winfo rooty " + w);
@@ -209,9 +219,7 @@ TEST(Scaling, KeyboardAndHelpWindowsScale) {
   const std::string w = open_keyboard_window();
   ASSERT_FALSE(w.empty());
   const window_size keyboard = scaled(window_size{850, 500});
-  EXPECT_EQ(
-      eval("wm geometry " + w),
-      geometry_text(keyboard, on_screen(scaled(window_position{220, 220}), keyboard, screen())));
+  EXPECT_EQ(eval("wm geometry " + w), placed(keyboard, scaled(window_position{220, 220})));
   expect_on_screen(w);
   EXPECT_EQ(eval("wm minsize " + w),
             std::to_string(scaled(500)) + " " + std::to_string(scaled(200)));
@@ -234,8 +242,7 @@ TEST(Scaling, KeyboardAndHelpWindowsScale) {
     ASSERT_TRUE(window);
     eval("update");
     const window_size size = scaled(viewer.size);
-    EXPECT_EQ(eval("wm geometry " + *window),
-              geometry_text(size, on_screen(scaled(viewer.at), size, screen())));
+    EXPECT_EQ(eval("wm geometry " + *window), placed(size, scaled(viewer.at)));
     expect_on_screen(*window);
   }
   EXPECT_TRUE(background_errors().empty());
