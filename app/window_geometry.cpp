@@ -1,5 +1,6 @@
 #include "app/window_geometry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +15,11 @@ window_position centred(int screen_width, int screen_height, window_size size) {
   // Exact halves, then truncation toward zero (not flooring: -50.5 gives -50).
   return {static_cast<int>(std::trunc(screen_width / 2.0 - size.width / 2.0)),
           static_cast<int>(std::trunc(screen_height / 2.0 - size.height / 2.0))};
+}
+
+window_position on_screen(window_position wanted, window_size size, window_size screen) {
+  return {std::max(0, std::min(wanted.x, screen.width - size.width)),
+          std::max(0, std::min(wanted.y, screen.height - size.height))};
 }
 
 std::string geometry_text(window_size size, window_position at) {

@@ -31,6 +31,13 @@ struct window_size {
 // window gives a negative x).
 window_position centred(int screen_width, int screen_height, window_size size);
 
+// Where a window of `size` wanted at `wanted` lies wholly on a screen of
+// `screen` pixels: the wanted place where the window fits, else moved up
+// and left as far as needed. A window larger than the screen (or wanted
+// left of or above it) starts at the screen's edge, so that its top left,
+// with the title bar, stays on the screen.
+window_position on_screen(window_position wanted, window_size size, window_size screen);
+
 // Tk's geometry text "WxH+X+Y" (a negative place gives "+-50").
 std::string geometry_text(window_size size, window_position at);
 

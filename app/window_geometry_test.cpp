@@ -56,6 +56,35 @@ TEST(WindowGeometry, CentresWithTruncationTowardZero) {
   }
 }
 
+// The keyboard window (850 x 500 at 220, 220) and a help viewer (800 x 600
+// at 10, 10), at 100 % and at 150 %, on screens that hold them and on
+// screens that do not.
+TEST(WindowGeometry, WindowsStayWhollyOnTheScreen) {
+  struct case_ {
+    window_position wanted;
+    window_size size, screen;
+    int x, y;
+  };
+  for (const case_& c : {
+           case_{{220, 220}, {850, 500}, {1280, 1024}, 220, 220},
+           case_{{220, 220}, {850, 500}, {1070, 720}, 220, 220},    // just fits
+           case_{{220, 220}, {850, 500}, {1069, 719}, 219, 219},    // one pixel short
+           case_{{330, 330}, {1275, 750}, {1280, 1024}, 5, 274},    // 150 %
+           case_{{330, 330}, {1275, 750}, {2560, 1600}, 330, 330},  // 150 %, a large screen
+           case_{{15, 15}, {1200, 900}, {1280, 1024}, 15, 15},
+           case_{{20, 20}, {1600, 1200}, {1280, 1024}, 0, 0},  // 200 %: larger than the screen
+           case_{{20, 20}, {1600, 900}, {1280, 1024}, 0, 20},
+           case_{{-50, -50}, {700, 500}, {600, 400}, 0, 0},  // centred on a smaller screen
+           case_{{-10, 30}, {300, 150}, {1280, 1024}, 0, 30},
+       }) {
+    SCOPED_TRACE(geometry_text(c.size, c.wanted) + " on " + std::to_string(c.screen.width) + "x" +
+                 std::to_string(c.screen.height));
+    const window_position at = on_screen(c.wanted, c.size, c.screen);
+    EXPECT_EQ(at.x, c.x);
+    EXPECT_EQ(at.y, c.y);
+  }
+}
+
 TEST(WindowGeometry, FiguresScaleRoundedAndCentreOnTheScreen) {
   const double before = display_scale();
   struct case_ {

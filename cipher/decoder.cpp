@@ -1,6 +1,7 @@
 #include "cipher/decoder.h"
 
 #include "cipher/encoder.h"
+#include "cipher/fillers.h"
 #include "cipher/schedule.h"
 #include "cipher/substitution.h"
 #include "cipher/utf16.h"
@@ -24,25 +25,30 @@ decode_result decode_text(std::string_view unit, const key_parameters& key) {
   if (unit == "0") return {decode_status::decoded, {}};  // the empty marker of an empty unit
   if (unit.size() != encoded_text_length || !all_ascii_digits(unit)) return refused();
 
-  // Undo the rotation: the first `rtnum` digits go back to the end.
+  // Undo the rotation: the first `rtnum` digits go back to the end. Read in
+  // place, so that a wrong key's header is refused without copying.
   const std::size_t shift = static_cast<std::size_t>(
       ((key.rtnum % encoded_text_length) + encoded_text_length) % encoded_text_length);
-  std::string layout;
-  layout.reserve(encoded_text_length);
-  layout.append(unit.substr(shift));
-  layout.append(unit.substr(0, shift));
+  auto layout = [&](std::size_t i) { return unit[(shift + i) % encoded_text_length]; };
 
-  const int n = (layout[0] - '0') * 100 + (layout[1] - '0') * 10 + (layout[2] - '0');
+  const int n = (layout(0) - '0') * 100 + (layout(1) - '0') * 10 + (layout(2) - '0');
   if (n < 1 || n > document_character_limit) return refused();
+  // The first two payload digits never move: a wrong key mostly fails here,
+  // before its schedule is looked up.
+  if (hex_digit_of_code(layout(3), layout(4)) < 0) return refused();
 
   const interleave_schedule& schedule = schedule_for(n, key.tobisu);
   const int payload_count = schedule.payload_count;
   std::string payload(payload_count, '0');
+  std::string fillers(body_length - payload_count, '0');
   for (int i = 0; i < body_length; ++i) {
     const int source = schedule.sources[i];
-    if (source < payload_count) payload[source] = layout[3 + i];
+    if (source < payload_count) {
+      payload[source] = layout(3 + i);
+    } else {
+      fillers[source - payload_count] = layout(3 + i);
+    }
   }
-
   std::u16string units(n, u'\0');
   for (int u = 0; u < n; ++u) {
     unsigned value = 0;
@@ -54,6 +60,10 @@ decode_result decode_text(std::string_view unit, const key_parameters& key) {
     }
     units[u] = static_cast<char16_t>(value);
   }
+  // The fillers follow from the payload: digits that the encoder would not
+  // have made (another key's, or changed ones) are no encoded text. Checked
+  // after the codes, which refuse most wrong keys for less.
+  if (make_filler_digits(payload, body_length - payload_count) != fillers) return refused();
   std::optional<std::string> text = utf8_from_utf16(units);
   if (!text) return refused();
   return {decode_status::decoded, std::move(*text)};

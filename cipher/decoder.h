@@ -20,8 +20,10 @@ struct decode_result {
 };
 
 // Refuses (invalid) anything but exactly 1001 ASCII digits, a header of 000
-// or above 100, a digit pair that is no code of the substitution table, and a
-// lone or misordered surrogate. The empty marker "0" decodes to "".
+// or above 100, filler digits other than the ones the encoder makes for the
+// payload, a digit pair that is no code of the substitution table, and a
+// lone or misordered surrogate: what it decodes, the encoder makes again
+// from the text under the same key. The empty marker "0" decodes to "".
 decode_result decode_text(std::string_view unit, const key_parameters& key);
 
 // White space that an editor or a shell puts around the digits of a stored

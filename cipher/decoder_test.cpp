@@ -132,6 +132,9 @@ TEST(Decoder, RefusesWhatIsNoEncodedText) {
   const std::u16string lone_low = {u'a', 0xde00};
   const std::u16string misordered = {0xde00, 0xd83d};
   const std::u16string high_at_end = {u'a', 0xd83d};
+  // Body index 2 always holds a filler digit (every pass puts one there).
+  std::string changed_filler = good;
+  changed_filler[3 + 2] = changed_filler[5] == '9' ? '0' : char(changed_filler[5] + 1);
   std::string no_code = payload_of(u"ab");
   no_code[8] = '0';
   no_code[9] = '0';  // "00" is no code of the table
@@ -150,6 +153,7 @@ TEST(Decoder, RefusesWhatIsNoEncodedText) {
       {"header 000", "000" + good.substr(3)},
       {"header 101", "101" + good.substr(3)},
       {"header 999", "999" + good.substr(3)},
+      {"a filler digit changed", changed_filler},
       {"pair that is no code", assemble(2, no_code, key)},
       {"lone high surrogate", assemble(2, payload_of(lone_high), key)},
       {"lone low surrogate", assemble(2, payload_of(lone_low), key)},

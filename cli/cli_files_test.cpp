@@ -255,7 +255,7 @@ TEST(CliFiles, RunsAtOnceNeverReplaceEachOthersOutputs) {
 }
 
 // A system code page that lacks characters of a decrypted text (Shift_JIS
-// on POSIX, cp932 on Windows): that fu_ file is UTF-8 with a byte-order
+// on POSIX, cp932 on Windows): that fu_ file is UTF-8 with one byte-order
 // mark, the others stay in the code page, and the run goes on.
 TEST(CliFiles, TextTheCodePageCannotHoldIsWrittenAsUtf8) {
   temp_folder keys, dir, locales;
@@ -269,10 +269,11 @@ TEST(CliFiles, TextTheCodePageCannotHoldIsWrittenAsUtf8) {
   };
   const Case cases[] = {
       {"emoji", "Gr\u00FC\u00DFe \U0001F600\n", "\xEF\xBB\xBFGr\u00FC\u00DFe \U0001F600\r\n"},
+      // A marked UTF-8 file comes back byte for byte: its U+FEFF is the mark.
       {"bom",
        "\uFEFF"
        "bom",
-       "\xEF\xBB\xBF\uFEFF"
+       "\xEF\xBB\xBF"
        "bom"},
       {"japanese", "\u65E5\u672C\u8A9E\n", "\x93\xFA\x96\x7B\x8C\xEA\r\n"},
   };

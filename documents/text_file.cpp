@@ -43,12 +43,20 @@ text_read_result read_text_file(const std::string& path, const encoding_list& en
   return {text_read_status::unreadable, {}};
 }
 
+std::string utf8_with_byte_order_mark(std::string_view text) {
+  // A text that begins with U+FEFF (read from a marked UTF-8 file) already
+  // carries its mark: a second one would come back as an extra character.
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (text.substr(0, mark.size()) == mark) return std::string(text);
+  return std::string(mark) + std::string(text);
+}
+
 std::optional<std::string> code_page_or_marked_utf8(std::string_view text) {
   if (std::optional<std::string> bytes = encode_system_code_page(text)) return bytes;
   // The code page lacks a character: UTF-8, marked so that editors and this
   // program's readers take it as such.
   if (!decode_strict(text_encoding::utf8, text)) return std::nullopt;
-  return "\xEF\xBB\xBF" + std::string(text);
+  return utf8_with_byte_order_mark(text);
 }
 
 std::optional<std::string> text_file_bytes(const std::string& text) {

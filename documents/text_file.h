@@ -35,15 +35,21 @@ text_read_result read_text_file(const std::string& path, const encoding_list& en
 // alone become one LF.
 std::string with_lf_line_ends(std::string_view text);
 
+// UTF-8 `text` as a file that begins with exactly one byte-order mark: the
+// mark is put in front unless the text begins with U+FEFF, which then is
+// the mark (and reads back as the same text).
+std::string utf8_with_byte_order_mark(std::string_view text);
+
 // `text` in the system code page, or, when the code page cannot hold it, as
-// UTF-8 behind a byte-order mark; nothing when `text` is not UTF-8.
+// utf8_with_byte_order_mark(text); nothing when `text` is not UTF-8.
 std::optional<std::string> code_page_or_marked_utf8(std::string_view text);
 
 // The bytes of a written text file: `text` in the system code page, each LF
 // as CR LF and every other character unchanged, no byte-order mark and no
 // final line break. A text that the code page cannot hold (an emoji, "ü" or
 // U+FEFF on a cp932 system) is written as UTF-8 with a byte-order mark
-// instead, so that no text is lost. Nothing when `text` is not UTF-8.
+// instead (a text that begins with U+FEFF gets no second mark), so that no
+// text is lost. Nothing when `text` is not UTF-8.
 std::optional<std::string> text_file_bytes(const std::string& text);
 
 // Writes text_file_bytes(text) as a new file with write_output()

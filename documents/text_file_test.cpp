@@ -97,9 +97,29 @@ TEST(TextFileBytes, CrLfLineEndsAndNothingAdded) {
       {"a\rb\r\n", "a\rb\r\r\n"},  // only LF becomes CR LF
       {std::string("0\0x", 3), std::string("0\0x", 3)},
       {"\u3042\n\u2460", testing::written_text("\u3042\r\n\u2460")},
+      // A text read from a marked UTF-8 file: its U+FEFF is the only mark
+      // (cp932 lacks it, so the file is UTF-8 there).
+      {"\uFEFFa\n", testing::written_text("\uFEFFa\r\n")},
       {"a\xFF", std::nullopt},  // no text at all
   };
   for (const Case& c : cases) EXPECT_EQ(text_file_bytes(c.text), c.bytes) << c.text;
+}
+
+// Where the code page cannot hold a text, the file begins with exactly one
+// mark: a text that begins with U+FEFF reads back unchanged.
+TEST(TextFileBytes, MarkedUtf8HasOneByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text, bytes;
+  };
+  const Case cases[] = {
+      {"", mark},
+      {"\U0001F600", mark + "\U0001F600"},
+      {mark + "a\r\n", mark + "a\r\n"},
+      {mark + mark + "a", mark + mark + "a"},  // the second U+FEFF is text
+      {"a" + mark, mark + "a" + mark},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_with_byte_order_mark(c.text), c.bytes) << c.text;
 }
 
 }  // namespace

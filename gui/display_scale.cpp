@@ -5,6 +5,26 @@
 #include "gui/tcl_layer.h"
 
 namespace tessaly {
+namespace {
+
+window_size screen_size(Tcl_Interp* interp, const std::string& window) {
+  return {std::atoi(tcl::call(interp, {"winfo", "screenwidth", window}).text.c_str()),
+          std::atoi(tcl::call(interp, {"winfo", "screenheight", window}).text.c_str())};
+}
+
+// A window that does not fit where it is wanted moves up and left, so that
+// nothing of it (a button at its right edge) lies off the screen. Tk's
+// place is that of the frame's outer corner, its size that of the contents.
+void place_on_screen(Tcl_Interp* interp, const std::string& window, window_size size,
+                     window_position wanted, window_size screen) {
+  const frame_extents frame = window_frame();
+  const window_size outer{size.width + frame.left + frame.right,
+                          size.height + frame.top + frame.bottom};
+  tcl::call(interp,
+            {"wm", "geometry", window, geometry_text(size, on_screen(wanted, outer, screen))});
+}
+
+}  // namespace
 
 double take_display_scale(Tcl_Interp* interp) {
   // Tk measured the screen when it started: `tk scaling` is its pixels per point.
@@ -21,17 +41,13 @@ double take_display_scale(Tcl_Interp* interp) {
 
 void place_centred(Tcl_Interp* interp, const std::string& window, window_size design) {
   const window_size size = scaled(design);
-  const int screen_width =
-      std::atoi(tcl::call(interp, {"winfo", "screenwidth", window}).text.c_str());
-  const int screen_height =
-      std::atoi(tcl::call(interp, {"winfo", "screenheight", window}).text.c_str());
-  tcl::call(interp, {"wm", "geometry", window,
-                     geometry_text(size, centred(screen_width, screen_height, size))});
+  const window_size screen = screen_size(interp, window);
+  place_on_screen(interp, window, size, centred(screen.width, screen.height, size), screen);
 }
 
 void place_at(Tcl_Interp* interp, const std::string& window, window_size design,
               window_position design_at) {
-  tcl::call(interp, {"wm", "geometry", window, geometry_text(scaled(design), scaled(design_at))});
+  place_on_screen(interp, window, scaled(design), scaled(design_at), screen_size(interp, window));
 }
 
 }  // namespace tessaly

@@ -18,6 +18,15 @@ namespace tessaly {
 // nullopt when it names none; the screen's own density applies then.
 std::optional<double> desktop_dpi(Tcl_Interp* interp);
 
+// The room that the system's frame (title bar and borders) takes around a
+// toplevel's contents, as far as it is known before the window is shown:
+// Windows' standard frame; none on X11, where a window manager's frame is
+// not known in advance (and Xvfb has none).
+struct frame_extents {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+frame_extents window_frame();
+
 // Call once after Tk_Init, before any font is used or window built: takes
 // the desktop's density, else the screen's own; where it differs from the
 // screen's, tells Tk (`tk scaling`), so that fonts in points and sizes in
@@ -25,10 +34,14 @@ std::optional<double> desktop_dpi(Tcl_Interp* interp);
 // Returns the factor.
 double take_display_scale(Tcl_Interp* interp);
 
-// Gives the toplevel `window` its size, scaled, centred on its screen.
+// Gives the toplevel `window` its size, scaled, centred on its screen; a
+// window larger than the screen starts at its top left corner.
 void place_centred(Tcl_Interp* interp, const std::string& window, window_size design);
 
-// Gives the toplevel `window` its size and place on the screen, both scaled.
+// Gives the toplevel `window` its size and place on the screen, both
+// scaled; where the window, its frame included, would run off the screen,
+// it moves up and left as far as needed (on_screen in
+// app/window_geometry.h).
 void place_at(Tcl_Interp* interp, const std::string& window, window_size design,
               window_position design_at);
 

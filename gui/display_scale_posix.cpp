@@ -32,4 +32,6 @@ std::optional<double> desktop_dpi(Tcl_Interp* interp) {
   return dpi;
 }
 
+frame_extents window_frame() { return {}; }
+
 }  // namespace tessaly

@@ -60,17 +60,21 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
   tcl::call(interp, {"grid", "rowconfigure", frame, 1, "-weight", 1});
   tcl::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
 
+  // The entry and the button are children of the window, laid out in the
+  // frame (grid -in), so that they can lie above the instruction labels,
+  // which are children of the window too and overlap them.
   tcl::call(interp, {"entry", run->filename, "-width", 20});
-  tcl::call(interp,
-            {"grid", run->filename, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky", "n"});
+  tcl::call(interp, {"grid", run->filename, "-in", frame, "-row", 0, "-column", 0, "-columnspan", 2,
+                     "-sticky", "n"});
 
   std::weak_ptr<keyboard_run> weak = run;
   tcl::obj press = action_command(interp, w, [weak]() {
     if (auto r = weak.lock()) mt(r->interp, r->key, r->window, r->filename, r->txt);
   });
-  const std::string button = frame + ".button1";
+  const std::string button = w + ".button1";
   tcl::call(interp, {"ttk::button", button, "-text", "暗号化", "-command", press});
-  tcl::call(interp, {"grid", button, "-row", 0, "-column", 0, "-columnspan", 2, "-sticky", "ne"});
+  tcl::call(interp, {"grid", button, "-in", frame, "-row", 0, "-column", 0, "-columnspan", 2,
+                     "-sticky", "ne"});
 
   const std::string scroll = frame + ".scroll";
   tcl::call(interp, {"text", run->txt, "-height", 15, "-width", 70, "-font",
@@ -90,6 +94,13 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
   tcl::call(interp,
             {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});
   tcl::call(interp, {"place", guide2, "-x", scaled(550), "-y", scaled(10), "-anchor", "nw"});
+  // Where a label runs into the entry or the button, the label gives way:
+  // what the user types and must press stays whole.
+  tcl::call(interp, {"raise", run->filename});
+  tcl::call(interp, {"raise", button});
+
+  // The user can type at once.
+  tcl::call(interp, {"focus", run->txt});
 }
 
 }  // namespace
@@ -119,7 +130,7 @@ void temain(Tcl_Interp* interp, const std::string& tt) {
   run->interp = interp;
   run->key = *key;
   run->window = fresh_toplevel_path("keyboard");
-  run->filename = run->window + ".frame1.filename";
+  run->filename = run->window + ".filename";
   run->txt = run->window + ".frame1.txt";
   build_input_window(interp, run);
   // The record lives as long as its window.

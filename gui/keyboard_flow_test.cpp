@@ -37,8 +37,8 @@ std::string open_input_window() {
 // Types into the input window `w` and presses its button.
 void type_and_press(const std::string& w, const std::string& text, const std::string& name) {
   tcl::call(gui_interp(), {w + ".frame1.txt", "insert", "1.0", text});
-  tcl::call(gui_interp(), {w + ".frame1.filename", "insert", 0, name});
-  tcl::call(gui_interp(), {w + ".frame1.button1", "invoke"});
+  tcl::call(gui_interp(), {w + ".filename", "insert", 0, name});
+  tcl::call(gui_interp(), {w + ".button1", "invoke"});
   pump();
 }
 
@@ -56,6 +56,13 @@ TEST(KeyboardFlow, InputWindowIsLaidOutAsDesigned) {
   EXPECT_EQ(get({"wm", "minsize", w}), "500 200");
   EXPECT_EQ(get({"wm", "resizable", w}), "0 1");
   EXPECT_EQ(get({"wm", "attributes", w, "-topmost"}), "0");
+  // The text area has the keyboard focus as soon as the window has it (and
+  // where the program has it already, at once), so the user can type.
+  EXPECT_EQ(get({"focus", "-lastfor", w}), f + ".txt");
+  const std::string focus = get({"focus"});
+  if (!focus.empty()) {
+    EXPECT_EQ(focus, f + ".txt");
+  }
   EXPECT_EQ(get({"grid", "columnconfigure", w, 0, "-weight"}), "1");
   EXPECT_EQ(get({"grid", "rowconfigure", w, 0, "-weight"}), "1");
 
@@ -65,23 +72,26 @@ TEST(KeyboardFlow, InputWindowIsLaidOutAsDesigned) {
   EXPECT_EQ(get({"grid", "rowconfigure", f, 1, "-weight"}), "1");
   EXPECT_EQ(get({"grid", "columnconfigure", f, 0, "-weight"}), "1");
 
+  // The entry and the button are the window's children, so that they can
+  // lie above the instruction labels, but laid out in the frame.
   struct {
     std::string widget, cls, row, column, span, sticky;
   } cells[] = {
-      {f + ".filename", "Entry", "0", "0", "2", "n"},
-      {f + ".button1", "TButton", "0", "0", "2", "ne"},
+      {w + ".filename", "Entry", "0", "0", "2", "n"},
+      {w + ".button1", "TButton", "0", "0", "2", "ne"},
       {f + ".txt", "Text", "1", "0", "1", "nesw"},
       {f + ".scroll", "TScrollbar", "1", "1", "1", "ns"},
   };
   for (const auto& c : cells) {
     EXPECT_EQ(get({"winfo", "class", c.widget}), c.cls) << c.widget;
+    EXPECT_EQ(grid_option(c.widget, "-in"), f) << c.widget;
     EXPECT_EQ(grid_option(c.widget, "-row"), c.row) << c.widget;
     EXPECT_EQ(grid_option(c.widget, "-column"), c.column) << c.widget;
     EXPECT_EQ(grid_option(c.widget, "-columnspan"), c.span) << c.widget;
     EXPECT_EQ(grid_option(c.widget, "-sticky"), c.sticky) << c.widget;
   }
-  EXPECT_EQ(get({f + ".filename", "cget", "-width"}), "20");
-  EXPECT_EQ(get({f + ".button1", "cget", "-text"}), "暗号化");
+  EXPECT_EQ(get({w + ".filename", "cget", "-width"}), "20");
+  EXPECT_EQ(get({w + ".button1", "cget", "-text"}), "暗号化");
   EXPECT_EQ(get({f + ".txt", "cget", "-height"}), "15");
   EXPECT_EQ(get({f + ".txt", "cget", "-width"}), "70");
   EXPECT_EQ(get({f + ".txt", "cget", "-font"}), "Helvetica 16");

@@ -38,9 +38,11 @@ std::string written_text(const std::string& utf8) {
   std::optional<std::wstring> wide = to_wide(CP_UTF8, utf8);
   std::optional<std::string> in_code_page = wide ? from_wide(GetACP(), *wide) : std::nullopt;
   // A character the code page lacks, or one that it would read back as
-  // another (cp932 holds U+FEFF nowhere), makes the file UTF-8.
+  // another (cp932 holds U+FEFF nowhere), makes the file UTF-8, with one
+  // byte-order mark: a leading U+FEFF is that mark.
   if (in_code_page && to_wide(GetACP(), *in_code_page) == wide) return *in_code_page;
-  return "\xEF\xBB\xBF" + utf8;
+  const std::string mark = "\xEF\xBB\xBF";
+  return utf8.rfind(mark, 0) == 0 ? utf8 : mark + utf8;
 }
 
 }  // namespace tessaly::testing

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/window_geometry.h"
+#include "gui/display_scale.h"
 #include "gui/flow_entries.h"
 #include "gui/help_viewer.h"
 #include "gui/main_window.h"
@@ -133,8 +134,29 @@ TEST(Scaling, MainWindowKeepsItsDesign) {
   }
 }
 
+window_size screen() {
+  return {number_of("winfo screenwidth ."), number_of("winfo screenheight .")};
+}
+
+// The geometry of a window of `size` wanted at `at`: there where it fits,
+// its frame included, on the screen.
+std::string placed(window_size size, window_position at) {
+  const frame_extents frame = window_frame();
+  const window_size outer{size.width + frame.left + frame.right,
+                          size.height + frame.top + frame.bottom};
+  return geometry_text(size, on_screen(at, outer, screen()));
+}
+
+// The toplevel `w` lies wholly on the screen.
+void expect_on_screen(const std::string& w) {
+  const int x = number_of("winfo rootx " + w), y = number_of("winfo rooty " + w);
+  const box on{x, y, x + number_of("winfo width " + w), y + number_of("winfo height " + w)};
+  EXPECT_TRUE(inside(on, box{0, 0, screen().width, screen().height}))
+      << w << " runs off the screen: " << eval("wm geometry " + w);
+}
+
 // Opens a status window, shows `changes` in it and checks that every
-// element shown lies wholly inside the window.
+// element shown lies wholly inside the window, and the window on the screen.
 void expect_fits(const char* name, const std::string& title, const display_changes& changes,
                  bool run_button = false) {
   SCOPED_TRACE(name);
@@ -146,6 +168,7 @@ void expect_fits(const char* name, const std::string& title, const display_chang
   const window_size size = scaled(status_window_size);
   EXPECT_EQ(number_of("winfo width " + w), size.width);
   EXPECT_EQ(number_of("winfo height " + w), size.height);
+  expect_on_screen(w);
   const box whole{0, 0, size.width, size.height};
   for (const std::string& element :
        tcl::list_elements(gui_interp(), tcl::obj(eval("pack slaves " + w)))) {
@@ -181,14 +204,23 @@ TEST(Scaling, StatusWindowPanelsFit) {
   EXPECT_TRUE(background_errors().empty());
 }
 
-TEST(Scaling, KeyboardAndHelpWindowsScale) {
-  reset_gui();
+std::string open_keyboard_window() {
   temain(gui_interp(), test_key);
   const std::string w = eval("lindex [lsearch -all -inline [winfo children .] .keyboard*] end");
-  ASSERT_FALSE(w.empty());
   eval("update");
-  EXPECT_EQ(eval("wm geometry " + w),
-            geometry_text(scaled(window_size{850, 500}), scaled(window_position{220, 220})));
+  return w;
+}
+
+// The designed place where the window fits on the screen (on 1280 x 1024
+// pixels at 150 % the keyboard window does not), moved up and left where
+// it does not.
+TEST(Scaling, KeyboardAndHelpWindowsScale) {
+  reset_gui();
+  const std::string w = open_keyboard_window();
+  ASSERT_FALSE(w.empty());
+  const window_size keyboard = scaled(window_size{850, 500});
+  EXPECT_EQ(eval("wm geometry " + w), placed(keyboard, scaled(window_position{220, 220})));
+  expect_on_screen(w);
   EXPECT_EQ(eval("wm minsize " + w),
             std::to_string(scaled(500)) + " " + std::to_string(scaled(200)));
   EXPECT_EQ(eval(w + ".frame1 cget -padding"), std::to_string(scaled(10)));
@@ -209,8 +241,36 @@ TEST(Scaling, KeyboardAndHelpWindowsScale) {
     const std::optional<std::string> window = open_help_viewer(gui_interp(), viewer);
     ASSERT_TRUE(window);
     eval("update");
-    EXPECT_EQ(eval("wm geometry " + *window),
-              geometry_text(scaled(viewer.size), scaled(viewer.at)));
+    const window_size size = scaled(viewer.size);
+    EXPECT_EQ(eval("wm geometry " + *window), placed(size, scaled(viewer.at)));
+    expect_on_screen(*window);
+  }
+  EXPECT_TRUE(background_errors().empty());
+}
+
+// The instruction labels lie over the window at their designed places and
+// run into the name entry and the button; the entry (with a typed name)
+// and the button lie above them, so that no label hides what the user
+// types or must press.
+TEST(Scaling, KeyboardWindowsLabelsHideNeitherEntryNorButton) {
+  reset_gui();
+  const std::string w = open_keyboard_window();
+  ASSERT_FALSE(w.empty());
+  tcl::call(gui_interp(), {w + ".filename", "insert", 0, "暗号"});
+  eval("update");
+  const std::vector<std::string> stacking =
+      tcl::list_elements(gui_interp(), tcl::obj(eval("winfo children " + w)));
+  auto level = [&](const std::string& widget) {
+    return std::find(stacking.begin(), stacking.end(), widget) - stacking.begin();
+  };
+  for (const std::string& label : {w + ".guide1", w + ".guide2"}) {
+    for (const std::string& shown : {w + ".filename", w + ".button1"}) {
+      SCOPED_TRACE(label + " over " + shown);
+      const box l = laid_out_box(label), s = laid_out_box(shown);
+      if (overlap(l, s)) {
+        EXPECT_GT(level(shown), level(label)) << "the label hides part of it";
+      }
+    }
   }
   EXPECT_TRUE(background_errors().empty());
 }
