@@ -258,6 +258,7 @@ TEST(Scaling, KeyboardWindowsLabelsHideNeitherEntryNorButton) {
   ASSERT_FALSE(w.empty());
   tcl::call(gui_interp(), {w + ".filename", "insert", 0, "暗号"});
   eval("update");
+  hold_for_screenshot();
   const std::vector<std::string> stacking =
       tcl::list_elements(gui_interp(), tcl::obj(eval("winfo children " + w)));
   auto level = [&](const std::string& widget) {
