@@ -1,4 +1,4 @@
-// Keyboard-entry encryption (`temain` is declared in flows/flow_entries.h).
+// Keyboard-entry encryption (`temain` is declared in gui/flow_entries.h).
 // UI thread only.
 #pragma once
 
