@@ -83,10 +83,15 @@ TEST(CliUsers, AGroupTheUserIsNotInLosesItsBits) {
                "--key-file",     key,
                "encrypt",        input};
   call.stdout_path = data.file("stdout");
-  testing::run_cli_call(keys, call);
-  testing::cli_run run;
+  testing::cli_run run = testing::run_cli_call(keys, call);
   std::istringstream out(testing::read_bytes(call.stdout_path));
   for (std::string line; std::getline(out, line);) run.lines.push_back(line);
+  // A sanitizer's runtime may refuse to start under another user (it reads
+  // files of its own, such as its suppressions); the program never ran then.
+  if (run.lines.empty() &&
+      (run.err.find("Sanitizer") != std::string::npos || run.err.starts_with("setpriv:"))) {
+    GTEST_SKIP() << "tessaly-cli could not start as nobody here: " << run.err;
+  }
   for (const std::string& output : outputs_of(run)) {
     const struct stat st = status_of(output);
     EXPECT_EQ(st.st_gid, nogroup) << output;
