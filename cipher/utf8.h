@@ -19,6 +19,11 @@ struct utf8_character {
 // The character that begins at byte `at` of `text` (at < text.size()).
 utf8_character utf8_character_at(std::string_view text, std::size_t at);
 
+// The length of the longest prefix of `bytes` that holds only whole
+// characters: `bytes` less a character cut off at its end, as when a text
+// arrives in pieces.
+std::size_t whole_characters_length(std::string_view bytes);
+
 // Appends the UTF-8 bytes of `code_point` (at most U+10FFFF, no surrogate).
 void append_utf8(char32_t code_point, std::string& out);
 

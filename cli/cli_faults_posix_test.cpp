@@ -27,15 +27,20 @@ constexpr const char* faults_library = TESSALY_FAULTS_LIBRARY;
 constexpr const char* faults_library = nullptr;
 #endif
 
+// The environment in which the calls that `faults` names fail.
+strings faults_environment(const std::string& faults) {
+  return {std::string("LD_PRELOAD=") + faults_library, "TESSALY_FAULTS=" + faults,
+          // The sanitizers' runtime need not come first for this test.
+          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+}
+
 // Runs tessaly-cli `args` with the calls that `faults` names failing.
 testing::cli_run run_with_faults(const temp_folder& keys, const strings& args,
                                  const std::string& faults) {
   cli_call call;
   call.args = {"--key-file", testing::test_key_file(keys)};
   call.args.insert(call.args.end(), args.begin(), args.end());
-  call.env = {std::string("LD_PRELOAD=") + faults_library, "TESSALY_FAULTS=" + faults,
-              // The sanitizers' runtime need not come first for this test.
-              "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  call.env = faults_environment(faults);
   return run_cli_call(keys, call);
 }
 
@@ -136,9 +141,7 @@ TEST_F(CliFaults, WithoutTheProcessStatusTheOutputsKeepToTheirOwner) {
   call.args = {"-c",         "umask 077; exec \"$0\" \"$@\"", TESSALY_CLI_PATH,
                "--key-file", testing::test_key_file(keys),    "encrypt",
                input};
-  call.env = {std::string("LD_PRELOAD=") + faults_library,
-              "TESSALY_FAULTS=fopen:*:ENOENT:/proc/;open:*:ENOENT:/proc/",
-              "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  call.env = faults_environment("fopen:*:ENOENT:/proc/;open:*:ENOENT:/proc/");
   const testing::cli_run run = run_cli_call(keys, call);
   ASSERT_EQ(run.lines.size(), 1u) << run.err;
   const strings written = fields(run.lines[0]);

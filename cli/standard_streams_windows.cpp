@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cipher/utf8.h"
 #include "cli/standard_streams.h"
 #include "documents/text_encodings.h"
 
@@ -55,17 +56,6 @@ std::size_t whole_code_page_characters(std::string_view bytes) {
     i += lead ? 2 : 1;
   }
   return i;
-}
-
-// The length of `utf8` without an incomplete character at its end.
-std::size_t whole_utf8_characters(std::string_view utf8) {
-  for (std::size_t back = 1; back <= 4 && back <= utf8.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(utf8[utf8.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? utf8.size() - back : utf8.size();
-  }
-  return utf8.size();
 }
 
 bool write_all(HANDLE handle, std::string_view bytes) {
@@ -221,7 +211,7 @@ class output_buffer : public std::streambuf {
   }
 
   int sync() override {
-    const std::size_t whole = whole_utf8_characters(pending_);
+    const std::size_t whole = whole_characters_length(pending_);
     const std::string text = pending_.substr(0, whole);
     pending_.erase(0, whole);
     return write(text) ? 0 : -1;

@@ -7,6 +7,7 @@
 
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
+#include "cipher/utf8.h"
 #include "documents/text_encodings.h"
 
 namespace tessaly {
@@ -27,18 +28,6 @@ std::size_t read_up_to(std::istream& in, char* data, std::size_t size) {
   return static_cast<std::size_t>(in.gcount());
 }
 
-// Where the last, possibly cut, character of `bytes` ends when whole: the
-// length of the longest prefix that holds only whole characters.
-std::size_t whole_characters(std::string_view bytes) {
-  for (std::size_t back = 1; back <= longest_character && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a trail byte: its lead lies further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? bytes.size() - back : bytes.size();
-  }
-  return bytes.size();
-}
-
 }  // namespace
 
 unit_input read_text_unit(std::istream& in) {
@@ -54,7 +43,7 @@ unit_input read_text_unit(std::istream& in) {
   }
   std::string_view text = input.bytes;
   const bool cut_short = text.size() == wanted;
-  if (cut_short) text = text.substr(0, whole_characters(text.substr(0, wanted - 1)));
+  if (cut_short) text = text.substr(0, whole_characters_length(text.substr(0, wanted - 1)));
   if (!decode_strict(text_encoding::utf8, text)) {
     input.status = unit_input_status::invalid_utf8;
   } else {
