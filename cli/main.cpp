@@ -11,7 +11,7 @@
 
 #include "app/config_files.h"
 #include "cipher/key_parameters.h"
-#include "cli/arguments.h"
+#include "app/arguments.h"
 #include "cli/commands.h"
 #include "cli/key_file_trust.h"
 #include "cli/key_location.h"

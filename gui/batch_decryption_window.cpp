@@ -4,12 +4,16 @@
 // button_f_clicked run on the UI thread; the run itself
 // (flows/batch_decryption.h) on its worker.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "documents/paths.h"
 #include "flows/batch_decryption.h"
 #include "gui/batch_selection.h"
 #include "gui/file_flow_run.h"
 #include "gui/flow_entries.h"
+#include "gui/handed_files.h"
 #include "gui/input_chooser.h"
 #include "gui/panels.h"
 #include "gui/status_window.h"
@@ -54,15 +58,17 @@ void button_f_clicked(status_window& window, const std::shared_ptr<run_record>& 
   start_run(window, run, display_of, &batch_decryption::win_info);
 }
 
-}  // namespace
-
-void mdmain(Tcl_Interp* interp, const std::string& tt) {
+// The files come from the chooser, or handed over (and then judged whether
+// they are files at all).
+void open_flow(Tcl_Interp* interp, const std::string& tt,
+               std::optional<std::vector<std::string>> handed) {
   tcl::require_ui_thread();
   std::shared_ptr<run_record> run = new_run_record<run_record>(tt);
   if (!run) return;
-  run->file = choose_input_files(interp, selection::multiple);
+  run->file = handed ? std::move(*handed) : choose_input_files(interp, selection::multiple);
   auto window = open_status_window(interp, panels::decryption_title);
-  bool refused = refuse_batch_selection(*window, run->file.size());
+  bool refused = refuse_batch_selection(*window, run->file.size()) ||
+                 (handed && refuse_what_is_no_file(*window, run->file));
   if (!refused && run->file.size() == 1) {
     const path_parts parts = split_input_path(run->file.front());
     if (batch_decryption::names_an_file(parts)) {
@@ -83,6 +89,14 @@ void mdmain(Tcl_Interp* interp, const std::string& tt) {
     });
   }
   window->apply(panels::topmost());
+}
+
+}  // namespace
+
+void mdmain(Tcl_Interp* interp, const std::string& tt) { open_flow(interp, tt, std::nullopt); }
+
+void mdmain_with(Tcl_Interp* interp, const std::string& tt, std::vector<std::string> handed) {
+  open_flow(interp, tt, std::move(handed));
 }
 
 }  // namespace tessaly

@@ -2,11 +2,15 @@
 // and the result line. memain and button_a_clicked run on the UI thread;
 // the run itself (flows/batch_encryption.h) on its worker.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "flows/batch_encryption.h"
 #include "gui/batch_selection.h"
 #include "gui/file_flow_run.h"
 #include "gui/flow_entries.h"
+#include "gui/handed_files.h"
 #include "gui/input_chooser.h"
 #include "gui/panels.h"
 #include "gui/status_window.h"
@@ -27,15 +31,17 @@ void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& 
   start_run(window, run, display_of, &batch_encryption::win_info);
 }
 
-}  // namespace
-
-void memain(Tcl_Interp* interp, const std::string& tt) {
+// The files come from the chooser, or handed over (and then judged whether
+// they are files at all).
+void open_flow(Tcl_Interp* interp, const std::string& tt,
+               std::optional<std::vector<std::string>> handed) {
   tcl::require_ui_thread();
   std::shared_ptr<run_record> run = new_run_record<run_record>(tt);
   if (!run) return;
-  run->file = choose_input_files(interp, selection::multiple);
+  run->file = handed ? std::move(*handed) : choose_input_files(interp, selection::multiple);
   auto window = open_status_window(interp, panels::encryption_title);
-  if (!refuse_batch_selection(*window, run->file.size())) {
+  if (!refuse_batch_selection(*window, run->file.size()) &&
+      !(handed && refuse_what_is_no_file(*window, run->file))) {
     window->apply(
         {panels::tall_blank_line(panels::blank1), panels::encryption_count_line(run->file.size())});
     std::weak_ptr<status_window> weak = window;
@@ -44,6 +50,14 @@ void memain(Tcl_Interp* interp, const std::string& tt) {
     });
   }
   window->apply(panels::topmost());
+}
+
+}  // namespace
+
+void memain(Tcl_Interp* interp, const std::string& tt) { open_flow(interp, tt, std::nullopt); }
+
+void memain_with(Tcl_Interp* interp, const std::string& tt, std::vector<std::string> handed) {
+  open_flow(interp, tt, std::move(handed));
 }
 
 }  // namespace tessaly

@@ -5,20 +5,34 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "app/arguments.h"
 #include "app/program_place.h"
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
 #include "flows/background_run.h"
 #include "gui/display_scale.h"
 #include "gui/flow_entries.h"
+#include "gui/program_arguments.h"
 #include "gui/session_end.h"
 #include "gui/start_up.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  // Files given as arguments are made absolute before the program changes
+  // its working folder.
+  const std::vector<std::string> arguments = tessaly::command_line_arguments(argc, argv);
+  auto request = tessaly::read_program_arguments(
+      std::span<const std::string>(arguments).subspan(arguments.empty() ? 0 : 1));
+  if (const std::string* wrong = std::get_if<std::string>(&request)) {
+    std::fprintf(stderr, "tessaly: %s\n%s", wrong->c_str(), tessaly::program_usage);
+    return 2;
+  }
   // Ended by a signal (the session closing, kill), the program leaves no
   // temporary file of a flow's write behind.
   tessaly::remove_temporary_files_on_signals();
@@ -33,7 +47,7 @@ int main(int, char** argv) {
   Tcl_FindExecutable(argv[0]);
   Tcl_Interp* interp = Tcl_CreateInterp();
   // Tk names the application and its window class after argv0; the program
-  // takes no arguments, so Tk gets none to parse.
+  // has read its own arguments, so Tk gets none to parse.
   Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj("tessaly", -1), TCL_GLOBAL_ONLY);
   if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK) {
     std::fprintf(stderr, "tessaly: cannot start Tcl/Tk: %s\n", Tcl_GetStringResult(interp));
@@ -45,7 +59,8 @@ int main(int, char** argv) {
   tessaly::take_display_scale(interp);
   tessaly::resolve_empty_font_family(interp);
 
-  if (std::optional<std::string> failure = tessaly::start_up(interp)) {
+  if (std::optional<std::string> failure = tessaly::start_up(
+          interp, std::move(std::get<std::vector<tessaly::handover>>(request)))) {
     std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
     return 1;
   }

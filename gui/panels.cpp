@@ -94,6 +94,18 @@ display_changes file_count_panel() {
                    file_flow_exit_width);
 }
 
+display_changes single_file_count_panel() {
+  return with_exit({blank_line(), error_heading(), line({}, "ファイル数エラー", medium),
+                    line({}, "1つのファイルを選んでください", small)},
+                   file_flow_exit_width);
+}
+
+display_changes not_a_file_panel(const std::string& name) {
+  return with_exit({blank_line(), error_heading(), line({}, "ファイルではありません", medium),
+                    line({}, name, small)},
+                   file_flow_exit_width);
+}
+
 display_changes not_an_file_panel() {
   return with_exit(
       {blank_line(), error_heading(), blank_line(), line({}, "anファイルではありません", medium)},

@@ -53,6 +53,10 @@ display_change decryption_count_line(std::size_t count);
 display_changes cancelled_panel();
 display_changes file_count_panel();
 display_changes not_an_file_panel();
+// Files handed over without the chooser (dropped, or program arguments):
+// more than one for the single-file flow; a folder or a missing file, named.
+display_changes single_file_count_panel();
+display_changes not_a_file_panel(const std::string& name);
 display_changes unsupported_file_panel();
 display_changes empty_input_panel();  // keyboard flow: no text or no name
 display_changes bad_name_panel();     // keyboard flow: a name no file may have

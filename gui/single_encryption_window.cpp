@@ -3,11 +3,15 @@
 // emain and button_a_clicked run on the UI thread; the run itself
 // (flows/single_encryption.h) on its worker.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "documents/paths.h"
 #include "flows/single_encryption.h"
 #include "gui/file_flow_run.h"
 #include "gui/flow_entries.h"
+#include "gui/handed_files.h"
 #include "gui/input_chooser.h"
 #include "gui/panels.h"
 #include "gui/status_window.h"
@@ -47,27 +51,43 @@ display_changes display_of(run_ending ending) {
   return error_panel(panels::write_error_text);
 }
 
+// Shows why the choice cannot be encrypted, if it cannot; gives whether.
+bool refuse_choice(status_window& window, bool handed, const std::vector<std::string>& file,
+                   const path_parts& parts) {
+  if (file.size() > 1) {
+    window.apply(panels::single_file_count_panel());
+    return true;
+  }
+  if (handed && refuse_what_is_no_file(window, file)) return true;
+  if (parts.stem.empty() || file.empty()) {
+    window.apply(panels::cancelled_panel());
+    return true;
+  }
+  if (kind_of_suffix(parts.suffix) == document_kind::none) {
+    window.apply(panels::unsupported_file_panel());
+    return true;
+  }
+  return false;
+}
+
 void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& run) {
   window.apply({panels::hide(panels::button_a), panels::running_label()});
   start_run(window, run, display_of, &single_encryption::win_info);
 }
 
-}  // namespace
-
-void emain(Tcl_Interp* interp, const std::string& tt) {
+// The files come from the chooser, or handed over (and then judged whether
+// they are files at all).
+void open_flow(Tcl_Interp* interp, const std::string& tt,
+               std::optional<std::vector<std::string>> handed) {
   tcl::require_ui_thread();
   std::shared_ptr<run_record> run = new_run_record<run_record>(tt);
   if (!run) return;
-  run->file = choose_input_files(interp, selection::single);
+  run->file = handed ? std::move(*handed) : choose_input_files(interp, selection::single);
   // The outputs carry the time of the choice, however long the user waits.
   run->dt_now = run_timestamp();
   const path_parts parts = split_input_path(run->file.empty() ? std::string() : run->file.front());
   auto window = open_status_window(interp, panels::encryption_title);
-  if (parts.stem.empty() || run->file.empty()) {
-    window->apply(panels::cancelled_panel());
-  } else if (kind_of_suffix(parts.suffix) == document_kind::none) {
-    window->apply(panels::unsupported_file_panel());
-  } else {
+  if (!refuse_choice(*window, handed.has_value(), run->file, parts)) {
     window->apply({panels::blank_line(panels::blank1), panels::file_name_line(parts.stem),
                    panels::type_line(parts.suffix), panels::blank_line(panels::blank2)});
     std::weak_ptr<status_window> weak = window;
@@ -76,6 +96,14 @@ void emain(Tcl_Interp* interp, const std::string& tt) {
     });
   }
   window->apply(panels::topmost());
+}
+
+}  // namespace
+
+void emain(Tcl_Interp* interp, const std::string& tt) { open_flow(interp, tt, std::nullopt); }
+
+void emain_with(Tcl_Interp* interp, const std::string& tt, std::vector<std::string> handed) {
+  open_flow(interp, tt, std::move(handed));
 }
 
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 
 #include <tk.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "flows/background_run.h"
 #include "gui/default_icon.h"
 #include "gui/display_scale.h"
+#include "gui/file_drop.h"
 #include "gui/flow_entries.h"
 #include "gui/main_window.h"
 #include "gui/tcl_layer.h"
@@ -40,7 +42,20 @@ void end_program(Tcl_Interp* interp) {
 struct after_shown {
   Tcl_Interp* interp;
   default_icon icon;
+  std::string tt;
+  std::vector<handover> handovers;
 };
+
+// Drops and the program's arguments open the file flows on their files.
+void take_handed_files(after_shown& work) {
+  Tcl_Interp* interp = work.interp;
+  const bool drops = accept_dropped_files(
+      interp, [interp, tt = work.tt](file_flow flow, std::vector<std::string> files) {
+        open_file_flow(interp, tt, flow, std::move(files));
+      });
+  if (!drops) std::fprintf(stderr, "tessaly: files cannot be dropped on the window\n");
+  for (handover& h : work.handovers) open_file_flow(interp, work.tt, h.flow, std::move(h.files));
+}
 
 void set_icon_when_drawn(ClientData data) {
   std::unique_ptr<after_shown> work(static_cast<after_shown*>(data));
@@ -51,7 +66,9 @@ void set_icon_when_drawn(ClientData data) {
   if (icon.outcome != default_icon_outcome::set) {
     g_late_failure = describe(icon, icon_path);
     tcl::call(work->interp, {"destroy", "."});
+    return;
   }
+  take_handed_files(*work);
 }
 
 // The redraws that the first Expose events schedule are idle callbacks too;
@@ -68,7 +85,7 @@ void on_main_window_event(ClientData data, XEvent* event) {
 
 }  // namespace
 
-std::optional<std::string> start_up(Tcl_Interp* interp) {
+std::optional<std::string> start_up(Tcl_Interp* interp, std::vector<handover> handovers) {
   // The flows keep no program-wide state, so they need no preparing.
   place_centred(interp, ".", main_window_size);
   tcl::call(interp, {"wm", "title", ".", "Tessaly"});
@@ -98,7 +115,7 @@ std::optional<std::string> start_up(Tcl_Interp* interp) {
   // The handler owns the work until it runs; should "." never map, it goes
   // with the process.
   Tk_CreateEventHandler(Tk_MainWindow(interp), StructureNotifyMask, on_main_window_event,
-                        new after_shown{interp, std::move(icon)});
+                        new after_shown{interp, std::move(icon), tt, std::move(handovers)});
   return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-#include "cli/arguments.h"
+#include "app/arguments.h"
 
 namespace tessaly {
 

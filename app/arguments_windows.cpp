@@ -2,7 +2,7 @@
 // shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 
-#include "cli/arguments.h"
+#include "app/arguments.h"
 
 namespace tessaly {
 

@@ -1,0 +1,52 @@
+#include "gui/handed_files.h"
+
+#include <filesystem>
+
+#include "documents/native_paths.h"
+#include "gui/flow_entries.h"
+#include "gui/panels.h"
+
+namespace tessaly {
+namespace {
+
+bool names_a_file(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(native_path(path), error);
+}
+
+// The last part of the path, so that a long folder does not crowd the panel.
+std::string shown_name(const std::string& path) {
+  std::filesystem::path p = native_path(path);
+  std::string name = utf8_text(p.filename());
+  if (name.empty()) name = utf8_text(p.parent_path().filename());
+  return name.empty() ? path : name;
+}
+
+}  // namespace
+
+void open_file_flow(Tcl_Interp* interp, const std::string& tt, file_flow flow,
+                    std::vector<std::string> files) {
+  switch (flow) {
+    case file_flow::batch_encryption:
+      memain_with(interp, tt, std::move(files));
+      return;
+    case file_flow::single_encryption:
+      emain_with(interp, tt, std::move(files));
+      return;
+    case file_flow::batch_decryption:
+      mdmain_with(interp, tt, std::move(files));
+      return;
+  }
+}
+
+bool refuse_what_is_no_file(status_window& window, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (!names_a_file(path)) {
+      window.apply(panels::not_a_file_panel(shown_name(path)));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tessaly
