@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   tessaly::take_display_scale(interp);
   tessaly::resolve_empty_font_family(interp);
 
-  if (std::optional<std::string> failure = tessaly::start_up(
-          interp, std::move(std::get<std::vector<tessaly::handover>>(request)))) {
+  if (std::optional<std::string> failure =
+          tessaly::start_up(interp, std::move(std::get<std::vector<tessaly::handover>>(request)))) {
     std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
     return 1;
   }
