@@ -126,6 +126,7 @@ TEST_F(FileDrop, EachTargetOpensItsFlowOnTheDroppedFiles) {
        {label_line(""), label_line("ファイル名：an_会議 メモ_2024-03-05_14-07-09"),
         label_line("ファイルタイプ：テキストファイル"), button_line("復号化実行", 0)}},
   };
+  const std::vector<std::string> inputs = folder.names_with("");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.widget);
     EXPECT_EQ(drop(c.widget, c.files), "copy");
@@ -134,9 +135,7 @@ TEST_F(FileDrop, EachTargetOpensItsFlowOnTheDroppedFiles) {
     EXPECT_EQ(window_title(window), c.title);
     EXPECT_EQ(shown(window), c.lines);
     EXPECT_EQ(topmost_requests(window), 1);
-    // Nothing is written before the run button.
-    EXPECT_TRUE(folder.names_with("an_会議 メモ_2").size() == 1 &&
-                folder.names_with("ge_").empty());
+    EXPECT_EQ(folder.names_with(""), inputs);  // nothing is written before the run button
     tcl::call(gui_interp(), {"destroy", window});
   }
   EXPECT_EQ(background_errors(), "");

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = tessaly::command_line_arguments(argc, argv);
   auto request = tessaly::read_program_arguments(
       std::span<const std::string>(arguments).subspan(arguments.empty() ? 0 : 1));
+  if (std::holds_alternative<tessaly::usage_asked>(request)) {
+    std::fputs(tessaly::program_usage, stdout);
+    return 0;
+  }
   if (const std::string* wrong = std::get_if<std::string>(&request)) {
     std::fprintf(stderr, "tessaly: %s\n%s", wrong->c_str(), tessaly::program_usage);
     return 2;

@@ -49,6 +49,8 @@ TEST(ProgramArguments, WrongArgumentsAreNamed) {
     auto read = read_program_arguments(arguments);
     EXPECT_TRUE(std::holds_alternative<std::string>(read)) << testing::PrintToString(arguments);
   }
+  const std::vector<std::string> help{"--help", "/d/a.txt"};
+  EXPECT_TRUE(std::holds_alternative<usage_asked>(read_program_arguments(help)));
 }
 
 }  // namespace
