@@ -54,10 +54,10 @@ bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
       });
 
   for (const drop_target& target : drop_targets()) {
-    tcl::call(interp, {"tkdnd::drop_target", "register", target.widget, "DND_Files"});
-    tcl::call(interp, {"bind", target.widget, "<<DropEnter>>", "tessaly_drag_enter %W"});
-    tcl::call(interp, {"bind", target.widget, "<<DropLeave>>", "tessaly_drag_leave %W"});
-    tcl::call(interp, {"bind", target.widget, "<<Drop:DND_Files>>", "tessaly_drop %W %D"});
+    tcl::run(interp, {"tkdnd::drop_target", "register", target.widget, "DND_Files"});
+    tcl::run(interp, {"bind", target.widget, "<<DropEnter>>", "tessaly_drag_enter %W"});
+    tcl::run(interp, {"bind", target.widget, "<<DropLeave>>", "tessaly_drag_leave %W"});
+    tcl::run(interp, {"bind", target.widget, "<<Drop:DND_Files>>", "tessaly_drop %W %D"});
   }
   return true;
 }

@@ -88,8 +88,8 @@ class FileDrop : public ::testing::Test {
     return r.text;
   }
   static void drag(const std::string& widget, const char* event) {
-    tcl::call(gui_interp(), {"apply", "{w e} {uplevel #0 [string map [list %W $w] [bind $w $e]]}",
-                             widget, event});
+    tcl::run(gui_interp(),
+             {"apply", "{w e} {uplevel #0 [string map [list %W $w] [bind $w $e]]}", widget, event});
   }
 };
 
@@ -136,7 +136,7 @@ TEST_F(FileDrop, EachTargetOpensItsFlowOnTheDroppedFiles) {
     EXPECT_EQ(shown(window), c.lines);
     EXPECT_EQ(topmost_requests(window), 1);
     EXPECT_EQ(folder.names_with(""), inputs);  // nothing is written before the run button
-    tcl::call(gui_interp(), {"destroy", window});
+    tcl::run(gui_interp(), {"destroy", window});
   }
   EXPECT_EQ(background_errors(), "");
 }
@@ -200,7 +200,7 @@ TEST_F(FileDrop, WhatTheFlowCannotTakeIsRefusedInItsWindow) {
     drop(c.widget, c.files);
     ASSERT_EQ(status_windows().size(), 1u);
     EXPECT_EQ(shown(newest_status_window()), c.lines);
-    tcl::call(gui_interp(), {"destroy", newest_status_window()});
+    tcl::run(gui_interp(), {"destroy", newest_status_window()});
   }
   EXPECT_TRUE(folder.names_with("an_").empty());
   EXPECT_EQ(background_errors(), "");
