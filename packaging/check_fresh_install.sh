@@ -57,10 +57,10 @@ printf 'memo' >"$HOME/書類/会議 メモ.txt"
 (cd "$HOME/書類" && exec tessaly "会議 メモ.txt") 2>"$HOME/stderr.txt" &
 program=$!
 for _ in $(seq 1 200); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"暗号化"' && break
+  LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q '"暗号化"' && break
   sleep 0.1
 done
-xwininfo -root -tree | grep '"暗号化"'
+LC_ALL=C.UTF-8 xwininfo -root -tree | grep '"暗号化"'
 kill "$program"; wait "$program" || true
 # The drop extension came with the package and loaded.
 if [[ -s "$HOME/stderr.txt" ]]; then cat "$HOME/stderr.txt"; exit 1; fi
