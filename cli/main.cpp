@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/arguments.h"
 #include "app/config_files.h"
 #include "cipher/key_parameters.h"
-#include "app/arguments.h"
 #include "cli/commands.h"
 #include "cli/key_file_trust.h"
 #include "cli/key_location.h"

@@ -127,7 +127,7 @@ TEST(BatchEncryption, WhileARunWorksTheMainWindowAnswersAndTheRunButtonIsGone) {
   build_main_window(gui_interp(), test_key, [] {});
   // The main window's batch-encryption button starts the flow.
   choose({folder.write("a.txt", "aaa"), folder.write("b.txt", "bbb")});
-  tcl::call(gui_interp(), {".btn3", "invoke"});
+  tcl::run(gui_interp(), {".btn3", "invoke"});
   pump();
   std::string w = newest_status_window();
   press(w, "button_a");
@@ -139,12 +139,12 @@ TEST(BatchEncryption, WhileARunWorksTheMainWindowAnswersAndTheRunButtonIsGone) {
   // The UI thread is free: the main window's buttons open further flows
   // beside the running one.
   choose({folder.write("c.txt", "ccc")});
-  tcl::call(gui_interp(), {".btn3", "invoke"});
+  tcl::run(gui_interp(), {".btn3", "invoke"});
   pump();
   std::string other = newest_status_window();
   EXPECT_NE(other, w);
   EXPECT_EQ(shown(other).back(), button_line("暗号化実行", 0));
-  tcl::call(gui_interp(), {".btn4", "invoke"});
+  tcl::run(gui_interp(), {".btn4", "invoke"});
   EXPECT_NE(get({"winfo", "children", "."}).find(".keyboard"), std::string::npos);
   EXPECT_TRUE(folder.names_with("an_").empty());
 
@@ -183,7 +183,7 @@ TEST(BatchEncryption, ClosingTheWindowMidRunLetsTheWorkerFinishQuietly) {
   std::string w = open_batch({folder.write("a.txt", "aaa"), folder.write("b.txt", "bbb")});
   press(w, "button_a");
   ASSERT_TRUE(gate.wait_for_arrivals(1));
-  tcl::call(gui_interp(), {"destroy", w});
+  tcl::run(gui_interp(), {"destroy", w});
   pump();
   gate.open();
   finish_runs();

@@ -34,7 +34,7 @@ std::string make_photo(Tcl_Interp* interp, const icon_image& image) {
   block.offset[3] = 3;
   if (Tk_PhotoPutBlock(interp, photo, &block, 0, 0, image.width, image.height,
                        TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
-    tcl::call(interp, {"image", "delete", r.text});
+    tcl::run(interp, {"image", "delete", r.text});
     return {};
   }
   return r.text;
@@ -53,7 +53,7 @@ default_icon_result set_default_icon(Tcl_Interp* interp, const std::vector<icon_
   }
   if (photos.empty()) return {default_icon_outcome::no_usable_image};
   if (!tcl::call(interp, words).ok()) {
-    for (const std::string& name : photos) tcl::call(interp, {"image", "delete", name});
+    for (const std::string& name : photos) tcl::run(interp, {"image", "delete", name});
     return {default_icon_outcome::no_usable_image};
   }
   return {default_icon_outcome::set};

@@ -20,8 +20,8 @@ void place_on_screen(Tcl_Interp* interp, const std::string& window, window_size 
   const frame_extents frame = window_frame();
   const window_size outer{size.width + frame.left + frame.right,
                           size.height + frame.top + frame.bottom};
-  tcl::call(interp,
-            {"wm", "geometry", window, geometry_text(size, on_screen(wanted, outer, screen))});
+  tcl::run(interp,
+           {"wm", "geometry", window, geometry_text(size, on_screen(wanted, outer, screen))});
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ double take_display_scale(Tcl_Interp* interp) {
   const double factor = scale_for_dpi(dpi);
   if (factor != scale_for_dpi(screen_dpi)) {
     const double pixels_per_point = factor * design_dpi / 72;
-    tcl::call(interp, {"tk", "scaling", tcl::obj(Tcl_NewDoubleObj(pixels_per_point))});
+    tcl::run(interp, {"tk", "scaling", tcl::obj(Tcl_NewDoubleObj(pixels_per_point))});
   }
   set_display_scale(factor);
   return factor;

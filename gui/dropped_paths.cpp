@@ -39,10 +39,20 @@ std::string without_file_scheme(std::string path) {
 
 }  // namespace
 
-std::string path_from_dropped_uri(const std::string& utf8) {
-  std::string bytes;
-  std::string path = as_bytes(utf8, bytes) && is_utf8(bytes) ? bytes : utf8;
-  return without_file_scheme(std::move(path));
+std::vector<std::string> paths_from_dropped_uris(const std::vector<std::string>& items) {
+  std::vector<std::string> paths;
+  for (const std::string& item : items) {
+    std::string bytes;
+    std::string path = without_file_scheme(as_bytes(item, bytes) && is_utf8(bytes) ? bytes : item);
+    const bool continues =
+        !paths.empty() && !path.starts_with('/') && path.find("://") == std::string::npos;
+    if (continues) {
+      paths.back() += " " + path;
+    } else {
+      paths.push_back(std::move(path));
+    }
+  }
+  return paths;
 }
 
 }  // namespace tessaly

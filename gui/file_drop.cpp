@@ -42,11 +42,11 @@ void show_drop_over(Tcl_Interp* interp, std::string_view widget, bool over) {
   if (!drop_flow_of(widget)) return;
   for (const panel_look& panel : panel_looks) {
     if (widget == panel.widget) {
-      tcl::call(interp, {widget, "configure", "-background", over ? panel.drag_over : panel.own});
+      tcl::run(interp, {widget, "configure", "-background", over ? panel.drag_over : panel.own});
       return;
     }
   }
-  tcl::call(interp, {widget, "configure", "-relief", over ? "sunken" : "raised"});
+  tcl::run(interp, {widget, "configure", "-relief", over ? "sunken" : "raised"});
 }
 
 }  // namespace tessaly

@@ -234,8 +234,8 @@ class WindowsFileDrop : public ::testing::Test {
   void TearDown() override {
     reset_gui();
     eval("wm withdraw .");
-    tcl::call(gui_interp(), {"wm", "title", ".", own_title_});
-    tcl::call(gui_interp(), {".", "configure", "-background", own_background_});
+    tcl::run(gui_interp(), {"wm", "title", ".", own_title_});
+    tcl::run(gui_interp(), {".", "configure", "-background", own_background_});
   }
 
  private:

@@ -47,19 +47,17 @@ bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
         show_drop_over(interp, a[0], false);
         const std::optional<file_flow> flow = drop_flow_of(a[0]);
         if (!flow) return tcl::result{TCL_OK, "refuse_drop"};
-        std::vector<std::string> files;
-        for (const std::string& item : tcl::list_elements(interp, tcl::obj(a[1]))) {
-          files.push_back(path_from_dropped_uri(item));
-        }
+        std::vector<std::string> files =
+            paths_from_dropped_uris(tcl::list_elements(interp, tcl::obj(a[1])));
         Tcl_DoWhenIdle(deliver, new pending_drop{receiver, *flow, std::move(files)});
         return tcl::result{TCL_OK, "copy"};
       });
 
   for (const drop_target& target : drop_targets()) {
-    tcl::call(interp, {"tkdnd::drop_target", "register", target.widget, "DND_Files"});
-    tcl::call(interp, {"bind", target.widget, "<<DropEnter>>", "tessaly_drag_enter %W"});
-    tcl::call(interp, {"bind", target.widget, "<<DropLeave>>", "tessaly_drag_leave %W"});
-    tcl::call(interp, {"bind", target.widget, "<<Drop:DND_Files>>", "tessaly_drop %W %D"});
+    tcl::run(interp, {"tkdnd::drop_target", "register", target.widget, "DND_Files"});
+    tcl::run(interp, {"bind", target.widget, "<<DropEnter>>", "tessaly_drag_enter %W"});
+    tcl::run(interp, {"bind", target.widget, "<<DropLeave>>", "tessaly_drag_leave %W"});
+    tcl::run(interp, {"bind", target.widget, "<<Drop:DND_Files>>", "tessaly_drop %W %D"});
   }
   return true;
 }

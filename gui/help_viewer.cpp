@@ -29,24 +29,24 @@ std::optional<std::string> open_help_viewer(Tcl_Interp* interp, const help_viewe
   const std::string text = frame + ".text";
   const std::string bar = frame + ".vbar";
 
-  tcl::call(interp, {"toplevel", window});
+  tcl::run(interp, {"toplevel", window});
   place_at(interp, window, viewer.size, viewer.at);
-  tcl::call(interp, {"wm", "title", window, viewer.title});
+  tcl::run(interp, {"wm", "title", window, viewer.title});
   // The scrolled text: a frame holding the scroll bar at its right and the
   // text area. It asks for 800 characters by 600 lines, far more than the
   // window gives, so the packer cuts it to the window at any size.
-  tcl::call(interp, {"frame", frame});
-  tcl::call(interp, {"scrollbar", bar, "-command", tcl::list({text, "yview"})});
-  tcl::call(interp, {"text", text, "-width", 800, "-height", 600, "-wrap", "char",
-                     "-yscrollcommand", tcl::list({bar, "set"})});
-  tcl::call(interp, {"pack", bar, "-side", "right", "-fill", "y"});
-  tcl::call(interp, {"pack", text, "-side", "left", "-fill", "both", "-expand", 1});
-  tcl::call(interp, {"pack", frame});
-  tcl::call(interp, {text, "insert", "1.0", *shown});
-  tcl::call(interp, {text, "configure", "-state", "disabled"});
+  tcl::run(interp, {"frame", frame});
+  tcl::run(interp, {"scrollbar", bar, "-command", tcl::list({text, "yview"})});
+  tcl::run(interp, {"text", text, "-width", 800, "-height", 600, "-wrap", "char", "-yscrollcommand",
+                    tcl::list({bar, "set"})});
+  tcl::run(interp, {"pack", bar, "-side", "right", "-fill", "y"});
+  tcl::run(interp, {"pack", text, "-side", "left", "-fill", "both", "-expand", 1});
+  tcl::run(interp, {"pack", frame});
+  tcl::run(interp, {text, "insert", "1.0", *shown});
+  tcl::run(interp, {text, "configure", "-state", "disabled"});
   // A window manager puts a new window on top; without one the X server
   // would leave it below earlier viewers.
-  tcl::call(interp, {"raise", window});
+  tcl::run(interp, {"raise", window});
   return window;
 }
 

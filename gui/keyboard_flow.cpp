@@ -47,60 +47,60 @@ void build_input_window(Tcl_Interp* interp, const std::shared_ptr<keyboard_run>&
   const std::string frame = w + ".frame1";
   // Pixel figures are at 96 dpi and scaled by the display's factor; the
   // text-unit sizes follow the fonts by themselves.
-  tcl::call(interp, {"toplevel", w});
+  tcl::run(interp, {"toplevel", w});
   place_at(interp, w, {850, 500}, {220, 220});
-  tcl::call(interp, {"wm", "title", w, "テキストから暗号化"});
-  tcl::call(interp, {"wm", "minsize", w, scaled(500), scaled(200)});
-  tcl::call(interp, {"wm", "resizable", w, 0, 1});
-  tcl::call(interp, {"grid", "columnconfigure", w, 0, "-weight", 1});
-  tcl::call(interp, {"grid", "rowconfigure", w, 0, "-weight", 1});
+  tcl::run(interp, {"wm", "title", w, "テキストから暗号化"});
+  tcl::run(interp, {"wm", "minsize", w, scaled(500), scaled(200)});
+  tcl::run(interp, {"wm", "resizable", w, 0, 1});
+  tcl::run(interp, {"grid", "columnconfigure", w, 0, "-weight", 1});
+  tcl::run(interp, {"grid", "rowconfigure", w, 0, "-weight", 1});
 
-  tcl::call(interp, {"ttk::frame", frame, "-padding", scaled(10)});
-  tcl::call(interp, {"grid", frame, "-row", 0, "-column", 0, "-sticky", "nsew"});
-  tcl::call(interp, {"grid", "rowconfigure", frame, 1, "-weight", 1});
-  tcl::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
+  tcl::run(interp, {"ttk::frame", frame, "-padding", scaled(10)});
+  tcl::run(interp, {"grid", frame, "-row", 0, "-column", 0, "-sticky", "nsew"});
+  tcl::run(interp, {"grid", "rowconfigure", frame, 1, "-weight", 1});
+  tcl::run(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
 
   // The entry and the button are children of the window, laid out in the
   // frame (grid -in), so that they can lie above the instruction labels,
   // which are children of the window too and overlap them.
-  tcl::call(interp, {"entry", run->filename, "-width", 20});
-  tcl::call(interp, {"grid", run->filename, "-in", frame, "-row", 0, "-column", 0, "-columnspan", 2,
-                     "-sticky", "n"});
+  tcl::run(interp, {"entry", run->filename, "-width", 20});
+  tcl::run(interp, {"grid", run->filename, "-in", frame, "-row", 0, "-column", 0, "-columnspan", 2,
+                    "-sticky", "n"});
 
   std::weak_ptr<keyboard_run> weak = run;
   tcl::obj press = action_command(interp, w, [weak]() {
     if (auto r = weak.lock()) mt(r->interp, r->key, r->window, r->filename, r->txt);
   });
   const std::string button = w + ".button1";
-  tcl::call(interp, {"ttk::button", button, "-text", "暗号化", "-command", press});
-  tcl::call(interp, {"grid", button, "-in", frame, "-row", 0, "-column", 0, "-columnspan", 2,
-                     "-sticky", "ne"});
+  tcl::run(interp, {"ttk::button", button, "-text", "暗号化", "-command", press});
+  tcl::run(interp, {"grid", button, "-in", frame, "-row", 0, "-column", 0, "-columnspan", 2,
+                    "-sticky", "ne"});
 
   const std::string scroll = frame + ".scroll";
-  tcl::call(interp, {"text", run->txt, "-height", 15, "-width", 70, "-font",
-                     tcl::list({"Helvetica", 16}), "-yscrollcommand", tcl::list({scroll, "set"})});
-  tcl::call(interp, {"grid", run->txt, "-row", 1, "-column", 0, "-sticky", "nsew"});
-  tcl::call(interp, {"ttk::scrollbar", scroll, "-orient", "vertical", "-command",
-                     tcl::list({run->txt, "yview"})});
-  tcl::call(interp, {"grid", scroll, "-row", 1, "-column", 1, "-sticky", "ns"});
+  tcl::run(interp, {"text", run->txt, "-height", 15, "-width", 70, "-font",
+                    tcl::list({"Helvetica", 16}), "-yscrollcommand", tcl::list({scroll, "set"})});
+  tcl::run(interp, {"grid", run->txt, "-row", 1, "-column", 0, "-sticky", "nsew"});
+  tcl::run(interp, {"ttk::scrollbar", scroll, "-orient", "vertical", "-command",
+                    tcl::list({run->txt, "yview"})});
+  tcl::run(interp, {"grid", scroll, "-row", 1, "-column", 1, "-sticky", "ns"});
 
   // The instructions lie over the window itself, not the frame.
   const std::string guide1 = w + ".guide1";
   const std::string guide2 = w + ".guide2";
-  tcl::call(interp,
-            {"label", guide1, "-text", "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→",
-             "-font", flow_font(10)});
-  tcl::call(interp, {"place", guide1, "-x", scaled(10), "-y", scaled(10), "-anchor", "nw"});
-  tcl::call(interp,
-            {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});
-  tcl::call(interp, {"place", guide2, "-x", scaled(550), "-y", scaled(10), "-anchor", "nw"});
+  tcl::run(interp,
+           {"label", guide1, "-text", "①暗号化したい文章を入力↓ \u3000②任意のファイル名を入力→",
+            "-font", flow_font(10)});
+  tcl::run(interp, {"place", guide1, "-x", scaled(10), "-y", scaled(10), "-anchor", "nw"});
+  tcl::run(interp,
+           {"label", guide2, "-text", "③右のボタンをクリックし、暗号化→", "-font", flow_font(10)});
+  tcl::run(interp, {"place", guide2, "-x", scaled(550), "-y", scaled(10), "-anchor", "nw"});
   // Where a label runs into the entry or the button, the label gives way:
   // what the user types and must press stays whole.
-  tcl::call(interp, {"raise", run->filename});
-  tcl::call(interp, {"raise", button});
+  tcl::run(interp, {"raise", run->filename});
+  tcl::run(interp, {"raise", button});
 
   // The user can type at once.
-  tcl::call(interp, {"focus", run->txt});
+  tcl::run(interp, {"focus", run->txt});
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
   std::string name = tcl::call(interp, {filename, "get"}).text;
 
   // Copies of the window's words: destroying it forgets its run record.
-  tcl::call(interp, {"destroy", std::string(window)});
+  tcl::run(interp, {"destroy", std::string(window)});
 
   auto status = open_status_window(interp, panels::encryption_title);
   status->apply(panels::exit_button(panels::natural_width));

@@ -36,9 +36,9 @@ std::string open_input_window() {
 
 // Types into the input window `w` and presses its button.
 void type_and_press(const std::string& w, const std::string& text, const std::string& name) {
-  tcl::call(gui_interp(), {w + ".frame1.txt", "insert", "1.0", text});
-  tcl::call(gui_interp(), {w + ".filename", "insert", 0, name});
-  tcl::call(gui_interp(), {w + ".button1", "invoke"});
+  tcl::run(gui_interp(), {w + ".frame1.txt", "insert", "1.0", text});
+  tcl::run(gui_interp(), {w + ".filename", "insert", 0, name});
+  tcl::run(gui_interp(), {w + ".button1", "invoke"});
   pump();
 }
 
@@ -211,7 +211,7 @@ TEST(KeyboardFlow, EachInputWindowReadsAndClosesOnlyItself) {
   working_directory cwd(folder.path());
   std::string first = open_input_window();
   std::string second = open_input_window();
-  tcl::call(gui_interp(), {first + ".frame1.txt", "insert", "1.0", "first"});
+  tcl::run(gui_interp(), {first + ".frame1.txt", "insert", "1.0", "first"});
   type_and_press(second, "second", "two");
   EXPECT_EQ(get({"winfo", "exists", second}), "0");
   EXPECT_EQ(get({"winfo", "exists", first}), "1");
@@ -219,7 +219,7 @@ TEST(KeyboardFlow, EachInputWindowReadsAndClosesOnlyItself) {
   ASSERT_EQ(folder.names_with("ge_").size(), 1u);
   EXPECT_EQ(folder.read(folder.names_with("ge_")[0]), "second\r\n");
   // Closing an input window with its close box writes nothing.
-  tcl::call(gui_interp(), {"destroy", first});
+  tcl::run(gui_interp(), {"destroy", first});
   pump();
   EXPECT_EQ(folder.names().size(), 2u);
   EXPECT_TRUE(background_errors().empty());

@@ -15,13 +15,11 @@
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
 #include "flows/background_run.h"
-#include "gui/display_scale.h"
 #include "gui/flow_entries.h"
 #include "gui/program_arguments.h"
 #include "gui/session_end.h"
 #include "gui/start_up.h"
-#include "gui/tcl_layer.h"
-#include "gui/ui_font.h"
+#include "gui/tk_start.h"
 
 int main(int argc, char** argv) {
   // Files given as arguments are made absolute before the program changes
@@ -29,6 +27,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = tessaly::command_line_arguments(argc, argv);
   auto request = tessaly::read_program_arguments(
       std::span<const std::string>(arguments).subspan(arguments.empty() ? 0 : 1));
+  if (std::holds_alternative<tessaly::usage_asked>(request)) {
+    std::fputs(tessaly::program_usage, stdout);
+    return 0;
+  }
   if (const std::string* wrong = std::get_if<std::string>(&request)) {
     std::fprintf(stderr, "tessaly: %s\n%s", wrong->c_str(), tessaly::program_usage);
     return 2;
@@ -44,23 +46,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Tcl_FindExecutable(argv[0]);
-  Tcl_Interp* interp = Tcl_CreateInterp();
-  // Tk names the application and its window class after argv0; the program
-  // has read its own arguments, so Tk gets none to parse.
-  Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj("tessaly", -1), TCL_GLOBAL_ONLY);
-  if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK) {
-    std::fprintf(stderr, "tessaly: cannot start Tcl/Tk: %s\n", Tcl_GetStringResult(interp));
+  const tessaly::started_tk tk = tessaly::start_tk(argv[0], "tessaly");
+  if (tk.interp == nullptr) {
+    std::fprintf(stderr, "tessaly: cannot start Tcl/Tk: %s\n", tk.failure.c_str());
     return 1;
   }
-  tessaly::tcl::remember_ui_thread();
+  Tcl_Interp* interp = tk.interp;
   tessaly::end_cleanly_when_session_ends(interp);
-  // The density first: Tk sizes every font from it.
-  tessaly::take_display_scale(interp);
-  tessaly::resolve_empty_font_family(interp);
 
-  if (std::optional<std::string> failure = tessaly::start_up(
-          interp, std::move(std::get<std::vector<tessaly::handover>>(request)))) {
+  if (std::optional<std::string> failure =
+          tessaly::start_up(interp, std::move(std::get<std::vector<tessaly::handover>>(request)))) {
     std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
     return 1;
   }

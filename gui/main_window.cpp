@@ -69,7 +69,7 @@ void create_widget(Tcl_Interp* interp, const widget& w) {
   if (w.width) words.insert(words.end(), {"-width", w.width, "-height", w.height});
   if (w.anchor) words.insert(words.end(), {"-anchor", w.anchor});
   if (w.command) words.insert(words.end(), {"-command", w.command});
-  tcl::call(interp, words);
+  tcl::run(interp, words);
   std::vector<tcl::obj> place{"place", path, "-x", scaled(w.x), "-y", scaled(w.y)};
   // At 96 dpi on X11 Tk sizes the widget from its font and text units. At
   // other densities the glyph widths and line heights, whole pixels at every
@@ -81,7 +81,7 @@ void create_widget(Tcl_Interp* interp, const widget& w) {
     place.insert(place.end(),
                  {"-width", scaled(w.design_width), "-height", scaled(w.design_height)});
   }
-  tcl::call(interp, place);
+  tcl::run(interp, place);
 }
 
 using action = std::function<void()>;
@@ -125,7 +125,7 @@ void build_main_window(Tcl_Interp* interp, const std::string& tt,
   create_handler(interp, "click_dirpath", [interp] { choose_initial_folder(interp); });
 
   for (const widget& w : widgets) create_widget(interp, w);
-  tcl::call(interp, {"wm", "protocol", ".", "WM_DELETE_WINDOW", "click_exit"});
+  tcl::run(interp, {"wm", "protocol", ".", "WM_DELETE_WINDOW", "click_exit"});
 }
 
 }  // namespace tessaly

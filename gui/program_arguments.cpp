@@ -36,7 +36,7 @@ void add(std::vector<handover>& to, file_flow flow, std::string file) {
 
 }  // namespace
 
-std::variant<std::vector<handover>, std::string> read_program_arguments(
+std::variant<std::vector<handover>, std::string, usage_asked> read_program_arguments(
     std::span<const std::string> arguments) {
   std::optional<file_flow> chosen;
   std::size_t first_file = 0;
@@ -47,6 +47,7 @@ std::variant<std::vector<handover>, std::string> read_program_arguments(
       break;
     }
     if (a.size() < 2 || a[0] != '-') break;
+    if (a == "--help") return usage_asked{};
     if (a == "--encrypt" && !chosen) {
       chosen = file_flow::batch_encryption;
     } else if (a == "--decrypt" && !chosen) {

@@ -6,6 +6,7 @@
 //                                to batch encryption
 //   tessaly --encrypt FILE...    all to batch encryption
 //   tessaly --decrypt FILE...    all to batch decryption
+//   tessaly --help               the usage, on standard output
 // "--" ends the options. Any thread.
 #pragma once
 
@@ -27,7 +28,8 @@ struct handover {
 // with the arguments. `arguments` excludes the program's name. Relative
 // paths are made absolute against the current folder, so call this before
 // the program enters its own folder.
-std::variant<std::vector<handover>, std::string> read_program_arguments(
+struct usage_asked {};
+std::variant<std::vector<handover>, std::string, usage_asked> read_program_arguments(
     std::span<const std::string> arguments);
 
 // The usage lines printed with an error.

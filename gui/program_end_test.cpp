@@ -30,7 +30,7 @@ TEST(ProgramEnd, ConfirmedExitLetsTheRunWriteItsFilesFirst) {
 
   worker_gate gate;
   choose({folder.write("一.txt", "one"), folder.write("二.txt", "two")});
-  tcl::call(gui_interp(), {".btn3", "invoke"});
+  tcl::run(gui_interp(), {".btn3", "invoke"});
   pump();
   press(newest_status_window(), "button_a");
   ASSERT_TRUE(gate.wait_for_arrivals(1));
@@ -42,7 +42,7 @@ TEST(ProgramEnd, ConfirmedExitLetsTheRunWriteItsFilesFirst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     gate.open();
   });
-  tcl::call(gui_interp(), {".btn1", "invoke"});
+  tcl::run(gui_interp(), {".btn1", "invoke"});
   later.join();
   EXPECT_EQ(Tk_MainWindow(gui_interp()), nullptr) << "the main window is gone";
   for (const char* stem : {"一", "二"}) {

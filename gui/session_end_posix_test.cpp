@@ -45,7 +45,7 @@ TEST(DisplayLoss, TheProgramEndsWithoutLeftovers) {
   const std::string input = std::string(folder) + "/rows.csv";
   write_file(input, "x\n" + std::string(16u << 20, '\n'));
   choose({input});
-  tcl::call(gui_interp(), {".btn3", "invoke"});
+  tcl::run(gui_interp(), {".btn3", "invoke"});
   pump();
   press(newest_status_window(), "button_a");
   ASSERT_TRUE(pump_until([&] { return holds_temporary_file(folder); }, std::chrono::seconds(20)));

@@ -34,7 +34,7 @@ bool is_folder(const char* path) {
 // other window with it), which ends the event loop.
 void end_program(Tcl_Interp* interp) {
   wait_for_running_flows();
-  tcl::call(interp, {"destroy", "."});
+  tcl::run(interp, {"destroy", "."});
 }
 
 // Work that waits until the main window has shown: it runs once "." is
@@ -65,7 +65,7 @@ void set_icon_when_drawn(ClientData data) {
   const default_icon_result icon = set_default_icon(work->interp, work->icon.images);
   if (icon.outcome != default_icon_outcome::set) {
     g_late_failure = describe(icon, icon_path);
-    tcl::call(work->interp, {"destroy", "."});
+    tcl::run(work->interp, {"destroy", "."});
     return;
   }
   take_handed_files(*work);
@@ -88,9 +88,9 @@ void on_main_window_event(ClientData data, XEvent* event) {
 std::optional<std::string> start_up(Tcl_Interp* interp, std::vector<handover> handovers) {
   // The flows keep no program-wide state, so they need no preparing.
   place_centred(interp, ".", main_window_size);
-  tcl::call(interp, {"wm", "title", ".", "Tessaly"});
-  tcl::call(interp, {".", "configure", "-background", "gray"});
-  tcl::call(interp, {"wm", "resizable", ".", 0, 0});
+  tcl::run(interp, {"wm", "title", ".", "Tessaly"});
+  tcl::run(interp, {".", "configure", "-background", "gray"});
+  tcl::run(interp, {"wm", "resizable", ".", 0, 0});
 
   if (!is_folder(config_folder)) {
     return std::string(config_folder) +

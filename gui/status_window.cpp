@@ -38,7 +38,7 @@ void status_window::pack_line(const display_change& change, const char* side) {
     words.push_back(change.background);
   }
   if (!tcl::call(interp_, words).ok()) return;
-  tcl::call(interp_, {"pack", w, "-side", side});
+  tcl::run(interp_, {"pack", w, "-side", side});
 }
 
 void status_window::apply(const display_change& change) {
@@ -68,12 +68,12 @@ void status_window::apply(const display_change& change) {
     case display_op::hide: {
       std::string w = path_ + "." + change.element;
       if (tcl::call(interp_, {"winfo", "exists", w}).text == "1") {
-        tcl::call(interp_, {"pack", "forget", w});
+        tcl::run(interp_, {"pack", "forget", w});
       }
       break;
     }
     case display_op::topmost:
-      tcl::call(interp_, {"wm", "attributes", path_, "-topmost", 1});
+      tcl::run(interp_, {"wm", "attributes", path_, "-topmost", 1});
       break;
   }
 }
@@ -103,8 +103,7 @@ void status_window::add_run_button(const std::string& element, const std::string
 
 void status_window::pack_button(const std::string& w) {
   const int margin = scaled(status_button_margin);
-  tcl::call(interp_,
-            {"pack", w, "-side", "bottom", "-padx", margin, "-pady", margin, "-fill", "x"});
+  tcl::run(interp_, {"pack", w, "-side", "bottom", "-padx", margin, "-pady", margin, "-fill", "x"});
 }
 
 std::shared_ptr<status_window> open_status_window(Tcl_Interp* interp, const std::string& title) {
@@ -115,9 +114,9 @@ std::shared_ptr<status_window> open_status_window(Tcl_Interp* interp, const std:
     window->alive_ = false;
     return window;
   }
-  tcl::call(interp, {"wm", "title", path, title});
+  tcl::run(interp, {"wm", "title", path, title});
   place_centred(interp, path, status_window_size);
-  tcl::call(interp, {"wm", "resizable", path, 0, 0});
+  tcl::run(interp, {"wm", "resizable", path, 0, 0});
 
   // The worker's changes reach the window only while it exists.
   std::weak_ptr<status_window> weak = window;

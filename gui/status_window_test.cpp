@@ -94,7 +94,7 @@ TEST(StatusWindow, ChangesPostedByWorkersAppearInOrderAndStopWithTheWindow) {
 
   // A worker that posts after its window was closed is ignored quietly.
   auto box = first->mailbox();
-  tcl::call(gui_interp(), {"destroy", first->path()});
+  tcl::run(gui_interp(), {"destroy", first->path()});
   std::thread late([box] { post_to_ui(*box, {panels::line({}, "late"), panels::topmost()}); });
   late.join();
   pump();

@@ -76,6 +76,16 @@ obj call_obj(Tcl_Interp* interp, const std::vector<obj>& words, int* code) {
   return obj(Tcl_GetObjResult(interp));
 }
 
+void run(Tcl_Interp* interp, const std::vector<obj>& words) {
+  int code = TCL_OK;
+  call_obj(interp, words, &code);
+  // The error message is the interpreter's result, which bgerror receives.
+  if (code != TCL_OK) Tcl_BackgroundException(interp, code);
+}
+void run(Tcl_Interp* interp, std::initializer_list<obj> words) {
+  run(interp, std::vector<obj>(words));
+}
+
 result call(Tcl_Interp* interp, const std::vector<obj>& words) {
   int code = TCL_OK;
   obj r = call_obj(interp, words, &code);

@@ -46,8 +46,15 @@ struct result {
 };
 
 // Calls one command, words[0] being its name. Nothing is parsed as script.
-result call(Tcl_Interp* interp, std::initializer_list<obj> words);
-result call(Tcl_Interp* interp, const std::vector<obj>& words);
+[[nodiscard]] result call(Tcl_Interp* interp, std::initializer_list<obj> words);
+[[nodiscard]] result call(Tcl_Interp* interp, const std::vector<obj>& words);
+
+// Calls one command that cannot fail unless the program is at fault (it
+// configures, places or binds widgets that exist): a failure goes to Tk's
+// background-error handler, bgerror, rather than passing unseen. The GUI
+// tests turn every background error into a failure.
+void run(Tcl_Interp* interp, std::initializer_list<obj> words);
+void run(Tcl_Interp* interp, const std::vector<obj>& words);
 
 // Like call, but gives the result object itself (lists, for instance).
 obj call_obj(Tcl_Interp* interp, const std::vector<obj>& words, int* code = nullptr);

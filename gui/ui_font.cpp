@@ -24,7 +24,7 @@ tcl::obj program_font(int size, bool bold) {
 
 void use_font_family(Tcl_Interp* interp, const std::string& family, bool name_it) {
   for (const char* name : named_default_fonts) {
-    tcl::call(interp, {"font", "configure", name, "-family", family});
+    tcl::run(interp, {"font", "configure", name, "-family", family});
   }
   if (name_it) named_family() = family;
 }

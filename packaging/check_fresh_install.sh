@@ -17,8 +17,8 @@ scripts/package.sh
 deb=$(ls "$root"/tessaly_*_amd64.deb)
 
 echo "== removing what the package must bring itself"
-apt-get purge -y -q --auto-remove libtk8.6 libtcl8.6 libicu72 libzip4 libxml2 fonts-ipafont-gothic >/dev/null
-for p in libtk8.6 libtcl8.6 libicu72 libzip4 libxml2 fonts-ipafont-gothic; do
+apt-get purge -y -q --auto-remove libtk8.6 libtcl8.6 libicu72 libzip4 libxml2 fonts-ipafont-gothic tkdnd >/dev/null
+for p in libtk8.6 libtcl8.6 libicu72 libzip4 libxml2 fonts-ipafont-gothic tkdnd; do
   ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || { echo "$p still installed"; exit 1; }
 done
 
@@ -50,6 +50,20 @@ kill -0 "$program"
 kill "$program"; wait "$program" || true
 saved_key=$(cat "$key")
 echo "key made: $key"
+
+echo "== a file handed to the installed launcher by a relative name opens its flow"
+mkdir -p "$HOME/書類"
+printf 'memo' >"$HOME/書類/会議 メモ.txt"
+(cd "$HOME/書類" && exec tessaly "会議 メモ.txt") 2>"$HOME/stderr.txt" &
+program=$!
+for _ in $(seq 1 200); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"暗号化"' && break
+  sleep 0.1
+done
+xwininfo -root -tree | grep '"暗号化"'
+kill "$program"; wait "$program" || true
+# The drop extension came with the package and loaded.
+if [[ -s "$HOME/stderr.txt" ]]; then cat "$HOME/stderr.txt"; exit 1; fi
 
 echo "== apt-get remove and purge keep the user's key"
 apt-get remove -y -q tessaly >/dev/null

@@ -1,7 +1,8 @@
 # The Debian package: what `cmake --install` puts under /usr, as
 # tessaly_<version>_amd64.deb. Its library dependencies come from the installed
-# binaries (dpkg-shlibdeps); the font the windows are laid out in is added by
-# hand, since no binary links it.
+# binaries (dpkg-shlibdeps); the font the windows are laid out in and the Tk
+# extension that takes dropped files are added by hand, since no binary links
+# them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaly)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,7 +18,7 @@ back again. Desktop program with a Japanese interface, and tessaly-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, tkdnd")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # Each user's key lives in their own home folder (see the launcher); the
 # package owns nothing there, so removing or purging it never touches a key.

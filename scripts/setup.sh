@@ -8,12 +8,15 @@ packages=(
   build-essential g++ cmake pkg-config git
   # libraries
   tcl-dev tk8.6-dev libicu-dev libzip-dev libxml2-dev libfontconfig-dev
+  # files dropped on the main window (the Tk extension for X11 drag and drop)
+  tkdnd
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # sanitizer and fuzzing builds; the format check
   clang libclang-rt-14-dev clang-format
-  # a display for the GUI tests and screenshots
-  xvfb xauth x11-utils imagemagick
+  # a display for the GUI tests and screenshots; a pointer moved through the
+  # X server's test extension for the drag-and-drop test
+  xvfb xauth x11-utils imagemagick xdotool
   # Japanese fonts: IPAGothic for the windows' layout, Noto CJK as fallback
   fonts-ipafont-gothic fonts-noto-cjk
   # building test fixtures; the check that docs/structure.svg is current

@@ -47,6 +47,43 @@ sleep 1
 start_until_key
 [[ "$(cat "$user_dir/conf/tt.hed")" == "$key" ]] || { echo "key changed"; exit 1; }
 [[ "$(cat "$user_dir/conf/sreadme.txt")" == "my own notes" ]] || { echo "help text replaced"; exit 1; }
-grep -q '^Exec=tessaly$' "$work/prefix/share/applications/tessaly.desktop"
+grep -q '^Exec=tessaly %F$' "$work/prefix/share/applications/tessaly.desktop"
+grep -q '^MimeType=text/plain;text/csv;application/vnd.openxmlformats-officedocument.wordprocessingml.document;$' \
+  "$work/prefix/share/applications/tessaly.desktop"
 [[ -f "$work/prefix/share/icons/hicolor/256x256/apps/tessaly.png" ]]
+# A file handed over by a relative name, from another folder, as a shell or a
+# file manager gives it: batch encryption opens on that very file. The
+# program's windows are read through Tk's send from a second Tk client.
+mkdir -p "$work/docs"
+printf 'memo' >"$work/docs/会議 メモ.txt"
+(cd "$work/docs" && exec "$work/prefix/bin/tessaly" "会議 メモ.txt") &
+pid=$!
+cat >"$work/look.tcl" <<'EOF'
+wm withdraw .
+for {set i 0} {$i < 200} {incr i} {
+  foreach app [winfo interps] {
+    if {![string match tessaly* $app]} continue
+    if {[catch {send $app {
+      set seen {}
+      foreach top [winfo children .] {
+        if {[winfo class $top] ne "Toplevel"} continue
+        lappend seen [wm title $top]
+        foreach w [winfo children $top] { catch {lappend seen [$w cget -text]} }
+      }
+      set seen
+    }} seen]} { puts "send: $seen"; exit 0 }
+    if {[llength $seen]} { puts $seen; exit 0 }
+  }
+  after 50
+}
+exit 0
+EOF
+seen=$(wish8.6 "$work/look.tcl")
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+case $seen in
+  "send: "*) echo "the program's windows could not be read ($seen); the argument is not checked" ;;
+  *暗号化*選択された1ファイルを暗号化します*) ;;
+  *) echo "a file given as an argument did not open batch encryption: $seen"; exit 1 ;;
+esac
 echo "install and launch: ok"

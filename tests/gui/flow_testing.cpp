@@ -53,7 +53,7 @@ void watch_topmost_requests() {
 void choose(const std::vector<std::string>& paths) {
   watch_topmost_requests();
   std::vector<tcl::obj> items(paths.begin(), paths.end());
-  tcl::call(gui_interp(), {"set", "::fake_chosen", tcl::list(items)});
+  tcl::run(gui_interp(), {"set", "::fake_chosen", tcl::list(items)});
   eval(R"(proc ::tk_getOpenFile {args} {
             set ::fake_chooser_args $args
             if {[dict exists $args -multiple] && [dict get $args -multiple]} {
@@ -107,9 +107,9 @@ std::string get(std::initializer_list<tcl::obj> words) {
 std::string default_option(const std::string& kind, const std::string& option) {
   static int n = 0;
   std::string probe = ".default_probe" + std::to_string(++n);
-  tcl::call(gui_interp(), {kind, probe});
+  tcl::run(gui_interp(), {kind, probe});
   std::string value = get({probe, "cget", option});
-  tcl::call(gui_interp(), {"destroy", probe});
+  tcl::run(gui_interp(), {"destroy", probe});
   return value;
 }
 

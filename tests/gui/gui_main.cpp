@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "gui/display_scale.h"
-#include "gui/ui_font.h"
+#include "gui/tk_start.h"
 #include "tests/gui/gui_harness.h"
 
 namespace tessaly::testing {
@@ -76,17 +75,12 @@ int main(int argc, char** argv) {
     ::testing::GTEST_FLAG(filter) = "-*";
     return RUN_ALL_TESTS();
   }
-  Tcl_FindExecutable(argv[0]);
-  g_interp = Tcl_CreateInterp();
-  if (Tcl_Init(g_interp) != TCL_OK || Tk_Init(g_interp) != TCL_OK) {
-    std::fprintf(stderr, "gui_tests: cannot start Tk: %s\n", Tcl_GetStringResult(g_interp));
+  const tessaly::started_tk tk = tessaly::start_tk(argv[0], nullptr);
+  if (tk.interp == nullptr) {
+    std::fprintf(stderr, "gui_tests: cannot start Tk: %s\n", tk.failure.c_str());
     return 1;
   }
-  tessaly::tcl::remember_ui_thread();
-  // The same density and fonts as the program: the display's scale factor,
-  // the empty family resolved on X11.
-  tessaly::take_display_scale(g_interp);
-  tessaly::resolve_empty_font_family(g_interp);
+  g_interp = tk.interp;
   tessaly::tcl::create_command(g_interp, "bgerror", [](const std::vector<std::string>& args) {
     g_background_errors += (args.empty() ? std::string("?") : args[0]) + "\n";
     ADD_FAILURE() << "Tk background error: " << (args.empty() ? "" : args[0]);

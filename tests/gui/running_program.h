@@ -49,7 +49,7 @@ class RunningProgram : public ::testing::Test {
   // returns at once even when the script waits in a modal dialog (a
   // request arriving meanwhile would otherwise wait behind it).
   void post(const std::string& app, const std::string& script) {
-    tcl::call(gui_interp(), {"send", "-async", app, "after 0 {" + script + "}"});
+    tcl::run(gui_interp(), {"send", "-async", app, "after 0 {" + script + "}"});
     pump();  // flushes the request to the X server
   }
 };

@@ -256,7 +256,7 @@ TEST(Scaling, KeyboardWindowsLabelsHideNeitherEntryNorButton) {
   reset_gui();
   const std::string w = open_keyboard_window();
   ASSERT_FALSE(w.empty());
-  tcl::call(gui_interp(), {w + ".filename", "insert", 0, "暗号"});
+  tcl::run(gui_interp(), {w + ".filename", "insert", 0, "暗号"});
   eval("update");
   hold_for_screenshot();
   const std::vector<std::string> stacking =
