@@ -13,7 +13,6 @@
 #include "gui/file_drop_windows.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -121,28 +120,12 @@ struct stop_seen {
   std::vector<std::string> signs;  // the targets whose look had changed
 };
 
-// With TESSALY_GUI_HOLD_MS set, the drag stays that long at a stop, drawn,
-// for a screenshot of the display. OLE's loop waits for the source
-// meanwhile; only the drawing goes on (a look into the message queue lets
-// Wine hand the window's pixels to the display).
-void hold_drawn_for_screenshot() {
-  const char* hold = std::getenv("TESSALY_GUI_HOLD_MS");
-  if (hold == nullptr) return;
-  eval("update idletasks");
-  for (int waited = 0; waited < std::atoi(hold); waited += 50) {
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(50);
-  }
-}
-
 // A drag source that moves the pointer through its stops, holding each for a
 // few of OLE's rounds (the last round's answer counts), and drops at the last.
 class scripted_drop final : public IDropSource {
  public:
-  scripted_drop(std::vector<POINT> stops, std::map<std::string, std::string> own_looks,
-                std::size_t hold_at)
-      : stops_(std::move(stops)), own_looks_(std::move(own_looks)), hold_at_(hold_at) {
+  scripted_drop(std::vector<POINT> stops, std::map<std::string, std::string> own_looks)
+      : stops_(std::move(stops)), own_looks_(std::move(own_looks)) {
     SetCursorPos(stops_[0].x, stops_[0].y);
   }
 
@@ -165,7 +148,6 @@ class scripted_drop final : public IDropSource {
       if (look != own_looks_.at(widget)) stop.signs.push_back(widget);
     }
     seen.push_back(stop);
-    if (seen.size() - 1 == hold_at_) hold_drawn_for_screenshot();
     if (seen.size() < stops_.size()) SetCursorPos(stops_[seen.size()].x, stops_[seen.size()].y);
     return DRAGDROP_S_USEDEFAULTCURSORS;
   }
@@ -176,7 +158,6 @@ class scripted_drop final : public IDropSource {
   static constexpr int rounds_per_stop = 3;
   std::vector<POINT> stops_;
   std::map<std::string, std::string> own_looks_;
-  std::size_t hold_at_;
   int rounds_ = 0;
 };
 
@@ -194,14 +175,12 @@ struct drag_result {
   DWORD effect;  // what the drop gave
 };
 
-// Drags `files` over the widgets of `path` and drops them on the last one;
-// a screenshot may be taken at the stop `hold_at`.
-drag_result drag(const std::vector<std::string>& files, const std::vector<std::string>& path,
-                 std::size_t hold_at = SIZE_MAX) {
+// Drags `files` over the widgets of `path` and drops them on the last one.
+drag_result drag(const std::vector<std::string>& files, const std::vector<std::string>& path) {
   std::vector<POINT> stops;
   for (const std::string& widget : path) stops.push_back(point_in(widget));
   file_data data(files);
-  scripted_drop source(stops, target_looks(), hold_at);
+  scripted_drop source(stops, target_looks());
   DWORD effect = DROPEFFECT_NONE;
   const HRESULT done = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
   EXPECT_EQ(done, DRAGDROP_S_DROP);
@@ -215,10 +194,6 @@ class WindowsFileDrop : public ::testing::Test {
   void SetUp() override {
     reset_gui();
     build_main_window(gui_interp(), test_key, [] {});
-    // As the program shows it, for the screenshots.
-    own_title_ = get({"wm", "title", "."});
-    own_background_ = get({".", "cget", "-background"});
-    eval("wm title . Tessaly; . configure -background gray");
     eval("wm geometry . 700x500+40+40; wm deiconify .; raise .");
     ASSERT_TRUE(pump_until([] { return get({"winfo", "viewable", ".btn5"}) == "1"; }));
     static const HWND frame = [] {
@@ -234,13 +209,7 @@ class WindowsFileDrop : public ::testing::Test {
   void TearDown() override {
     reset_gui();
     eval("wm withdraw .");
-    tcl::run(gui_interp(), {"wm", "title", ".", own_title_});
-    tcl::run(gui_interp(), {".", "configure", "-background", own_background_});
   }
-
- private:
-  std::string own_title_;
-  std::string own_background_;
 };
 
 // The flow that the chooser of the same entry opens on `files`, for
@@ -268,7 +237,7 @@ TEST_F(WindowsFileDrop, TheSignFollowsThePointerOverTargetsOnly) {
   const std::map<std::string, std::string> own_looks = target_looks();
   // From a label through every target, back to a button that takes no drop.
   const drag_result made =
-      drag({file}, {".t1", ".s1", ".btn3", ".btn2", ".btn4", ".s2", ".btn5", ".btn1"}, 1);
+      drag({file}, {".t1", ".s1", ".btn3", ".btn2", ".btn4", ".s2", ".btn5", ".btn1"});
   const std::vector<std::pair<DWORD, std::vector<std::string>>> expected{
       {DROPEFFECT_NONE, {}},        {DROPEFFECT_COPY, {".s1"}}, {DROPEFFECT_COPY, {".btn3"}},
       {DROPEFFECT_COPY, {".btn2"}}, {DROPEFFECT_NONE, {}},      {DROPEFFECT_COPY, {".s2"}},
@@ -325,7 +294,6 @@ TEST_F(WindowsFileDrop, ADropOnATargetOpensItsFlowOnThoseFiles) {
     EXPECT_EQ(drop.effect, DROPEFFECT_COPY);
     ASSERT_TRUE(pump_until([] { return !status_windows().empty(); }));
     const std::string w = newest_status_window();
-    if (&c == &cases[0]) hold_for_screenshot();
     const std::string chosen = chosen_window(c.flow, files);
     EXPECT_EQ(window_title(w), window_title(chosen));
     EXPECT_EQ(shown(w), shown(chosen));
