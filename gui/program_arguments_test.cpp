@@ -14,20 +14,32 @@ using flows = std::vector<std::pair<file_flow, std::vector<std::string>>>;
 constexpr file_flow enc = file_flow::batch_encryption;
 constexpr file_flow dec = file_flow::batch_decryption;
 
+// Paths made whole as the system makes them: a rooted path on the current
+// drive (Z:\d\a.txt under Wine), a relative one in the current folder.
+std::string on_current_drive(const std::string& path) {
+  return utf8_text(std::filesystem::current_path().root_name() /
+                   native_path(path).make_preferred());
+}
+std::string in_current_folder(const std::string& name) {
+  return utf8_text(std::filesystem::current_path() / native_path(name));
+}
+
 TEST(ProgramArguments, FilesGoToTheFlowThatFitsThem) {
   const std::string an = "/d/an_報告 書_2024-03-05_14-07-09.docx";
-  const std::string here = utf8_text(std::filesystem::current_path());
+  const std::string a = on_current_drive("/d/a.txt");
+  const std::string b = on_current_drive("/d/b.csv");
+  const std::string whole_an = on_current_drive(an);
   struct {
     std::vector<std::string> arguments;
     flows expected;
   } cases[] = {
       {{}, {}},
-      {{"/d/a.txt", an, "/d/b.csv"}, {{enc, {"/d/a.txt", "/d/b.csv"}}, {dec, {an}}}},
-      {{an}, {{dec, {an}}}},
-      {{"--decrypt", "/d/a.txt"}, {{dec, {"/d/a.txt"}}}},
-      {{"--encrypt", an}, {{enc, {an}}}},
-      {{"--", "--encrypt"}, {{enc, {here + "/--encrypt"}}}},
-      {{"メモ 1.txt"}, {{enc, {here + "/メモ 1.txt"}}}},
+      {{"/d/a.txt", an, "/d/b.csv"}, {{enc, {a, b}}, {dec, {whole_an}}}},
+      {{an}, {{dec, {whole_an}}}},
+      {{"--decrypt", "/d/a.txt"}, {{dec, {a}}}},
+      {{"--encrypt", an}, {{enc, {whole_an}}}},
+      {{"--", "--encrypt"}, {{enc, {in_current_folder("--encrypt")}}}},
+      {{"メモ 1.txt"}, {{enc, {in_current_folder("メモ 1.txt")}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

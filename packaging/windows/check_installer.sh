@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a Wine prefix of its own: makes the
 # installer and the portable zip, installs silently (/S) for the current
-# user, starts the installed program (its window appears and it makes the
-# user's key in %LOCALAPPDATA%\Tessaly\conf), runs the installed
-# tessaly-cli.exe with that key, then uninstalls silently: the program's
-# files and its Start-menu entry are gone, the key is unchanged. The portable
-# zip's program works in its own folder. Needs a display.
+# user with the entries of Explorer's "送る" menu, starts the installed
+# program (its window appears and it makes the user's key in
+# %LOCALAPPDATA%\Tessaly\conf), runs the installed tessaly-cli.exe with
+# that key, then uninstalls silently: the program's files, its Start-menu
+# entry and its "送る" entries are gone, the key is unchanged. The portable
+# zip's program works in its own folder, and the zip says how to add the
+# "送る" entries by hand. Needs a display.
 #
 #   check_installer.sh BUILD_FOLDER PREFIX WINE
 set -euo pipefail
@@ -44,6 +46,51 @@ for f in bin/tessaly.exe bin/tessaly-cli.exe bin/installed bin/tcl86.dll lib/tk8
   [[ -f $installed/$f ]] || fail "not installed: $f"
 done
 [[ -f $start_menu/Tessaly.lnk ]] || fail "no Start-menu entry in $start_menu"
+
+# The "送る" menu's entries start the installed tessaly.exe with --encrypt
+# and --decrypt, and show its icon.
+send_to=$(dirname "$(dirname "$start_menu")")/SendTo
+send_to_entries=("Tessaly で暗号化.lnk" "Tessaly で復号化.lnk")
+program_path=C:${installed#"$WINEPREFIX"/drive_c}/bin/tessaly.exe
+program_path=${program_path//\//\\}
+# A shortcut's target, arguments and icon, one a line: after the fixed
+# header and the item list, the link info holds the target's local path,
+# then come the counted strings that the header's flags announce (UTF-16).
+link_fields() {
+  python3 - "$1" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags, = struct.unpack_from("<I", data, 0x14)
+icon_index, = struct.unpack_from("<i", data, 0x38)
+at = 0x4C
+if flags & 0x1:
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+target = ""
+if flags & 0x2:
+    size, _, _, _, base, _, suffix = struct.unpack_from("<7I", data, at)
+    text = lambda o: data[at + o:data.index(b"\0", at + o)].decode("latin-1")
+    target = text(base) + text(suffix)
+    at += size
+fields = {}
+for bit in (0x4, 0x8, 0x10, 0x20, 0x40):
+    if flags & bit:
+        count, = struct.unpack_from("<H", data, at)
+        width = 2 if flags & 0x80 else 1
+        raw = data[at + 2:at + 2 + count * width]
+        fields[bit] = raw.decode("utf-16-le" if width == 2 else "latin-1").rstrip("\0")
+        at += 2 + count * width
+print(target, fields.get(0x20, ""), "%s,%d" % (fields.get(0x40, ""), icon_index), sep="\n")
+EOF
+}
+for option in --encrypt --decrypt; do
+  entry=${send_to_entries[0]}
+  [[ $option == --decrypt ]] && entry=${send_to_entries[1]}
+  [[ -f $send_to/$entry ]] || fail "no entry $entry in $send_to"
+  fields=$(link_fields "$send_to/$entry")
+  [[ $fields == "$(printf '%s\n%s\n%s,0' "$program_path" "$option" "$program_path")" ]] ||
+    fail "$entry: $(tr '\n' ' ' <<<"$fields")(not $option on $program_path)"
+done
+echo "installer: send-to entries ${send_to_entries[*]}"
 
 # The entry of "Apps & features": who made it, its version, icon and size.
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaly'
@@ -108,10 +155,14 @@ expected=$("$wine" "$installed/bin/tessaly-cli.exe" --key-file \
 "$wine" "$installed/uninstall.exe" /S "_?=Z:${installed//\//\\}"
 rm -f "$installed/uninstall.exe"  # run in place, it cannot remove itself
 [[ ! -e $installed/bin && ! -e $start_menu/Tessaly.lnk ]] || fail "uninstall left the program"
+for entry in "${send_to_entries[@]}"; do
+  [[ ! -e $send_to/$entry ]] || fail "uninstall left $entry in $send_to"
+done
 [[ $(cat "$data/conf/tt.hed") == "$key" ]] || fail "uninstall touched the key"
 
 # The portable copy works in its own folder.
 (cd "$work" && unzip -q "$portable")
+grep -q 'shell:sendto' "$work/Tessaly/sendto.txt" || fail "the portable zip tells nothing of the send-to menu"
 "$wine" "$work/Tessaly/bin/tessaly-cli.exe" new-key >/dev/null
 [[ -s $work/Tessaly/conf/tt.hed ]] || fail "the portable copy made no key in its folder"
 echo "installer: installed, started, used and uninstalled; the key stayed"

@@ -19,6 +19,8 @@ ManifestDPIAware true
 
 !define PRODUCT "Tessaly"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaly"
+!define SENDTO_ENCRYPT "Tessaly で暗号化.lnk"
+!define SENDTO_DECRYPT "Tessaly で復号化.lnk"
 
 Name "${PRODUCT}"
 ; The line above the buttons names the program, not the installer's maker.
@@ -78,6 +80,13 @@ Section "Tessaly"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\bin\tessaly.exe" "" \
     "$INSTDIR\bin\tessaly.exe" 0
+  ; Explorer's "送る" menu: the files sent open in the flow of the entry.
+  ; The menu is the installing user's own, also for an installation for
+  ; everyone.
+  CreateShortCut "$SENDTO\${SENDTO_ENCRYPT}" "$INSTDIR\bin\tessaly.exe" "--encrypt" \
+    "$INSTDIR\bin\tessaly.exe" 0
+  CreateShortCut "$SENDTO\${SENDTO_DECRYPT}" "$INSTDIR\bin\tessaly.exe" "--decrypt" \
+    "$INSTDIR\bin\tessaly.exe" 0
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
@@ -108,6 +117,8 @@ FunctionEnd
 ; files in their own folders stay, and so does anything a user put here.
 Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$SENDTO\${SENDTO_ENCRYPT}"
+  Delete "$SENDTO\${SENDTO_DECRYPT}"
   RMDir /r "$INSTDIR\bin"
   RMDir /r "$INSTDIR\lib"
   RMDir /r "$INSTDIR\fonts"

@@ -26,6 +26,10 @@ rm -rf "$portable" "$out/Tessaly-$version-portable.zip"
 mkdir -p "$portable"
 cp -r "$stage" "$portable/"
 : >"$portable/Tessaly/bin/portable"
+# How to add the "送る" menu's entries by hand, which the installer makes.
+# An ASCII name: zip marks no name as UTF-8, and Explorer would read a
+# Japanese one in the local code page.
+cp "$root/packaging/windows/send_to_menu.txt" "$portable/Tessaly/sendto.txt"
 (cd "$portable" && zip -q -r -9 "$out/Tessaly-$version-portable.zip" Tessaly)
 rm -rf "$portable" "$out/stage"
 

@@ -22,6 +22,8 @@ packages=(
   locales
   # the Windows installer and the portable zip
   nsis zip
+  # a real drop on the program from a Linux drag source (tests/wine_x11_drop.sh)
+  tkdnd xdotool x11-utils imagemagick
 )
 
 if [[ $(id -u) -eq 0 ]]; then

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/core/temp_folder.h"
 
@@ -30,7 +31,8 @@ struct program_end {
 // A running program; killed when the object goes while it still runs.
 class program {
  public:
-  explicit program(const std::string& working_folder);
+  explicit program(const std::string& working_folder,
+                   const std::vector<std::string>& arguments = {});
   ~program();
   program(const program&) = delete;
   program& operator=(const program&) = delete;
@@ -38,6 +40,8 @@ class program {
   // own Tk keeps going meanwhile: a request sent to the program with
   // "send -async" may still wait in the display's output buffer.
   program_end wait(std::chrono::milliseconds timeout);
+  // The system's id of the process (its windows carry it on Windows).
+  unsigned long id() const;
 
  private:
   struct process;  // the platform's handles

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
@@ -18,7 +19,11 @@ struct program::process {
   int stderr_fd = -1;
 };
 
-program::program(const std::string& working_folder) : process_(std::make_unique<process>()) {
+program::program(const std::string& working_folder, const std::vector<std::string>& arguments)
+    : process_(std::make_unique<process>()) {
+  std::vector<char*> argv{const_cast<char*>(TESSALY_PROGRAM_PATH)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   process_->pid = fork();
@@ -27,7 +32,7 @@ program::program(const std::string& working_folder) : process_(std::make_unique<
     close(fds[0]);
     close(fds[1]);
     if (chdir(working_folder.c_str()) != 0) _exit(127);
-    execl(TESSALY_PROGRAM_PATH, TESSALY_PROGRAM_PATH, static_cast<char*>(nullptr));
+    execv(TESSALY_PROGRAM_PATH, argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -42,6 +47,8 @@ program::~program() {
   }
   if (process_->stderr_fd >= 0) close(process_->stderr_fd);
 }
+
+unsigned long program::id() const { return static_cast<unsigned long>(process_->pid); }
 
 program_end program::wait(std::chrono::milliseconds timeout) {
   program_end end;

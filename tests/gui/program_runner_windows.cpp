@@ -3,12 +3,34 @@
 #include <windows.h>
 
 #include <thread>
+#include <vector>
 
 #include "documents/native_paths.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
 
 namespace tessaly::testing {
+namespace {
+
+// One argument as CommandLineToArgvW reads it back: in quotes, a quote
+// escaped by a backslash, and the backslashes before a quote doubled.
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+}  // namespace
 
 struct program::process {
   PROCESS_INFORMATION info{};
@@ -16,7 +38,8 @@ struct program::process {
   std::string stderr_path = stderr_folder.file("stderr.txt");
 };
 
-program::program(const std::string& working_folder) : process_(std::make_unique<process>()) {
+program::program(const std::string& working_folder, const std::vector<std::string>& arguments)
+    : process_(std::make_unique<process>()) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE err = CreateFileW(native_path(process_->stderr_path).c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
@@ -26,7 +49,9 @@ program::program(const std::string& working_folder) : process_(std::make_unique<
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdError = err;
   const std::wstring path = native_path(TESSALY_PROGRAM_PATH).wstring();
-  std::wstring line = L"\"" + path + L"\"";
+  std::wstring line = quoted(path);
+  for (const std::string& argument : arguments)
+    line += L" " + quoted(native_path(argument).wstring());
   const std::wstring folder = native_path(working_folder).wstring();
   if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
                       &startup, &process_->info)) {
@@ -43,6 +68,8 @@ program::~program() {
     CloseHandle(process_->info.hProcess);
   }
 }
+
+unsigned long program::id() const { return process_->info.dwProcessId; }
 
 program_end program::wait(std::chrono::milliseconds timeout) {
   program_end end;

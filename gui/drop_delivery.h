@@ -1,0 +1,18 @@
+// Hands a drop to its receiver once the event loop is next idle, so that the
+// drag source hears at once that the drop was taken, before windows open.
+// The platforms' drop files share it. UI thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/file_drop.h"
+
+namespace tessaly {
+
+// `receiver` must outlive the event loop (the platforms keep theirs for the
+// program's life).
+void deliver_when_idle(const drop_receiver& receiver, file_flow flow,
+                       std::vector<std::string> files);
+
+}  // namespace tessaly
