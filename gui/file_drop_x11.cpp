@@ -2,29 +2,12 @@
 // drag-and-drop protocol and calls the targets' bindings. The bindings are
 // fixed scripts; tkdnd puts the widget (%W) and the list of files (%D) into
 // them as list-quoted words, so a file name is never read as script.
-#include <memory>
-
+#include "gui/drop_delivery.h"
 #include "gui/dropped_paths.h"
 #include "gui/file_drop.h"
 #include "gui/tcl_layer.h"
 
 namespace tessaly {
-namespace {
-
-// A drop waits for the event loop's next idle moment, so that the drag
-// source hears at once that the drop was taken, before windows open.
-struct pending_drop {
-  drop_receiver* receiver;
-  file_flow flow;
-  std::vector<std::string> files;
-};
-
-void deliver(ClientData data) {
-  std::unique_ptr<pending_drop> drop(static_cast<pending_drop*>(data));
-  (*drop->receiver)(drop->flow, std::move(drop->files));
-}
-
-}  // namespace
 
 bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
   if (!tcl::call(interp, {"package", "require", "tkdnd"}).ok()) return false;
@@ -41,17 +24,18 @@ bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
     if (!a.empty()) show_drop_over(interp, a[0], false);
     return tcl::result{};
   });
-  tcl::create_command(
-      interp, "tessaly_drop", [interp, receiver](const std::vector<std::string>& a) {
-        if (a.size() != 2) return tcl::result{TCL_ERROR, "tessaly_drop widget files"};
-        show_drop_over(interp, a[0], false);
-        const std::optional<file_flow> flow = drop_flow_of(a[0]);
-        if (!flow) return tcl::result{TCL_OK, "refuse_drop"};
-        std::vector<std::string> files =
-            paths_from_dropped_uris(tcl::list_elements(interp, tcl::obj(a[1])));
-        Tcl_DoWhenIdle(deliver, new pending_drop{receiver, *flow, std::move(files)});
-        return tcl::result{TCL_OK, "copy"};
-      });
+  tcl::create_command(interp, "tessaly_drop",
+                      [interp, receiver](const std::vector<std::string>& a) {
+                        if (a.size() != 2)
+                          return tcl::result{TCL_ERROR, "tessaly_drop widget files"};
+                        show_drop_over(interp, a[0], false);
+                        const std::optional<file_flow> flow = drop_flow_of(a[0]);
+                        if (!flow) return tcl::result{TCL_OK, "refuse_drop"};
+                        std::vector<std::string> files =
+                            paths_from_dropped_uris(tcl::list_elements(interp, tcl::obj(a[1])));
+                        deliver_when_idle(*receiver, *flow, std::move(files));
+                        return tcl::result{TCL_OK, "copy"};
+                      });
 
   for (const drop_target& target : drop_targets()) {
     tcl::run(interp, {"tkdnd::drop_target", "register", target.widget, "DND_Files"});
