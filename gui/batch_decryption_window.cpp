@@ -60,11 +60,10 @@ void button_f_clicked(status_window& window, const std::shared_ptr<run_record>& 
 
 // The files come from the chooser, or handed over (and then judged whether
 // they are files at all).
-void open_flow(Tcl_Interp* interp, const std::string& tt,
+void open_flow(Tcl_Interp* interp, const key_parameters& key,
                std::optional<std::vector<std::string>> handed) {
   tcl::require_ui_thread();
-  std::shared_ptr<run_record> run = new_run_record<run_record>(tt);
-  if (!run) return;
+  std::shared_ptr<run_record> run = new_run_record<run_record>(key);
   run->file = handed ? std::move(*handed) : choose_input_files(interp, selection::multiple);
   auto window = open_status_window(interp, panels::decryption_title);
   bool refused = refuse_batch_selection(*window, run->file.size()) ||
@@ -93,10 +92,10 @@ void open_flow(Tcl_Interp* interp, const std::string& tt,
 
 }  // namespace
 
-void mdmain(Tcl_Interp* interp, const std::string& tt) { open_flow(interp, tt, std::nullopt); }
+void mdmain(Tcl_Interp* interp, const key_parameters& key) { open_flow(interp, key, std::nullopt); }
 
-void mdmain_with(Tcl_Interp* interp, const std::string& tt, std::vector<std::string> handed) {
-  open_flow(interp, tt, std::move(handed));
+void mdmain_with(Tcl_Interp* interp, const key_parameters& key, std::vector<std::string> handed) {
+  open_flow(interp, key, std::move(handed));
 }
 
 }  // namespace tessaly

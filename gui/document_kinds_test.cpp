@@ -10,7 +10,7 @@
 namespace tessaly::testing {
 namespace {
 
-using entry = void (*)(Tcl_Interp*, const std::string&);
+using entry = void (*)(Tcl_Interp*, const key_parameters&);
 
 // Runs `flow` on `paths` to its end and gives the window.
 std::string run_flow(entry flow, const std::vector<std::string>& paths, const char* run_button) {

@@ -1,5 +1,5 @@
-// What the three file flows' windows share: the run record made from the
-// key string when the flow opens, and the start of its run when the run
+// What the three file flows' windows share: the run record made with the
+// key parameters when the flow opens, and the start of its run when the run
 // button is pressed. UI thread only.
 #pragma once
 
@@ -14,14 +14,11 @@
 
 namespace tessaly {
 
-// A fresh run record holding the key parameters of `tt`; nothing when they
-// cannot be made, and the flow then does not open.
+// A fresh run record holding the key parameters.
 template <typename Record>
-std::shared_ptr<Record> new_run_record(const std::string& tt) {
-  std::optional<key_parameters> key = make_key_parameters(tt);
-  if (!key) return nullptr;
+std::shared_ptr<Record> new_run_record(const key_parameters& key) {
   auto run = std::make_shared<Record>();
-  run->key = *key;
+  run->key = key;
   return run;
 }
 

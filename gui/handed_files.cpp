@@ -24,17 +24,17 @@ std::string shown_name(const std::string& path) {
 
 }  // namespace
 
-void open_file_flow(Tcl_Interp* interp, const std::string& tt, file_flow flow,
+void open_file_flow(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
                     std::vector<std::string> files) {
   switch (flow) {
     case file_flow::batch_encryption:
-      memain_with(interp, tt, std::move(files));
+      memain_with(interp, key, std::move(files));
       return;
     case file_flow::single_encryption:
-      emain_with(interp, tt, std::move(files));
+      emain_with(interp, key, std::move(files));
       return;
     case file_flow::batch_decryption:
-      mdmain_with(interp, tt, std::move(files));
+      mdmain_with(interp, key, std::move(files));
       return;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/key_parameters.h"
 #include "gui/status_window.h"
 
 namespace tessaly {
@@ -18,7 +19,7 @@ enum class file_flow { batch_encryption, single_encryption, batch_decryption };
 
 // Opens the flow's status window on `files`, as if the user had chosen them
 // in its chooser; the flow then waits for its run button.
-void open_file_flow(Tcl_Interp* interp, const std::string& tt, file_flow flow,
+void open_file_flow(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
                     std::vector<std::string> files);
 
 // The first path that names no file (a folder, nothing, a device) is shown

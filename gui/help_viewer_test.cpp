@@ -79,7 +79,7 @@ TEST_F(HelpViewer, ShowsTheFileReadOnlyInAScrolledText) {
 TEST_F(HelpViewer, EveryPressOfTheButtonsOpensAnotherWindowAbove) {
   testing::write_file("conf/sreadme.txt", "操作方法の説明\n");
   testing::write_file("conf/stexteditor.txt", "テキストエディタの注意\n");
-  build_main_window(testing::gui_interp(), "", [] {});
+  build_main_window(testing::gui_interp(), key_parameters{}, [] {});
   eval(".btn6 invoke");
   eval(".btn6 invoke");
   eval(".btn7 invoke");

@@ -122,13 +122,11 @@ void mt(Tcl_Interp* interp, const key_parameters& key, const std::string& window
   status->apply(panels::topmost());
 }
 
-void temain(Tcl_Interp* interp, const std::string& tt) {
+void temain(Tcl_Interp* interp, const key_parameters& key) {
   tcl::require_ui_thread();
-  std::optional<key_parameters> key = make_key_parameters(tt);
-  if (!key) return;
   auto run = std::make_shared<keyboard_run>();
   run->interp = interp;
-  run->key = *key;
+  run->key = key;
   run->window = fresh_toplevel_path("keyboard");
   run->filename = run->window + ".filename";
   run->txt = run->window + ".frame1.txt";

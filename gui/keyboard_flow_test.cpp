@@ -258,11 +258,5 @@ TEST(KeyboardFlow, TypedTextsNeverReplaceFiles) {
   EXPECT_TRUE(background_errors().empty());
 }
 
-TEST(KeyboardFlow, KeyStringWithoutKeyParametersOpensNothing) {
-  reset_gui();
-  temain(gui_interp(), "short");
-  EXPECT_EQ(get({"winfo", "children", "."}), "");
-}
-
 }  // namespace
 }  // namespace tessaly::testing

@@ -111,14 +111,14 @@ void choose_initial_folder(Tcl_Interp* interp) {
 
 }  // namespace
 
-void build_main_window(Tcl_Interp* interp, const std::string& tt,
+void build_main_window(Tcl_Interp* interp, const key_parameters& key,
                        std::function<void()> end_program) {
   create_handler(interp, "click_exit",
                  [interp, end_program] { confirm_exit(interp, end_program); });
-  create_handler(interp, "click_e1", [interp, tt] { emain(interp, tt); });
-  create_handler(interp, "click_e2", [interp, tt] { memain(interp, tt); });
-  create_handler(interp, "click_e3", [interp, tt] { temain(interp, tt); });
-  create_handler(interp, "click_d2", [interp, tt] { mdmain(interp, tt); });
+  create_handler(interp, "click_e1", [interp, key] { emain(interp, key); });
+  create_handler(interp, "click_e2", [interp, key] { memain(interp, key); });
+  create_handler(interp, "click_e3", [interp, key] { temain(interp, key); });
+  create_handler(interp, "click_d2", [interp, key] { mdmain(interp, key); });
   create_handler(interp, "click_manual", [interp] { open_help_viewer(interp, manual_viewer()); });
   create_handler(interp, "click_texte",
                  [interp] { open_help_viewer(interp, text_editor_viewer()); });

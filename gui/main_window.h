@@ -9,13 +9,15 @@
 #include <functional>
 #include <string>
 
+#include "cipher/key_parameters.h"
+
 namespace tessaly {
 
 // Creates the widgets of "." in their order and routes the window's close
-// request to click_exit. The flow buttons pass `tt` to the flow entries.
+// request to click_exit. The flow buttons pass `key` to the flow entries.
 // `end_program` runs when the user confirms the exit; the program's own
 // ends the event loop, tests record the call instead.
-void build_main_window(Tcl_Interp* interp, const std::string& tt,
+void build_main_window(Tcl_Interp* interp, const key_parameters& key,
                        std::function<void()> end_program);
 
 }  // namespace tessaly

@@ -72,7 +72,7 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::reset_gui();
-    build_main_window(gui_interp(), "20240101123456", [this] { ++ends; });
+    build_main_window(gui_interp(), *make_key_parameters("20240101123456"), [this] { ++ends; });
   }
   void TearDown() override { EXPECT_TRUE(testing::background_errors().empty()); }
 

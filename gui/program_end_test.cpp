@@ -25,7 +25,7 @@ TEST(ProgramEnd, ConfirmedExitLetsTheRunWriteItsFilesFirst) {
   scratch_folder folder;
   working_directory cwd(folder.path());
   install_supplied_conf(folder.path());
-  write_file(folder.file("conf/tt.hed"), test_key);
+  write_file(folder.file("conf/tt.hed"), test_key_string);
   ASSERT_EQ(start_up(gui_interp()), std::nullopt);
 
   worker_gate gate;

@@ -10,7 +10,7 @@
 namespace tessaly::testing {
 namespace {
 
-using entry = void (*)(Tcl_Interp*, const std::string&);
+using entry = void (*)(Tcl_Interp*, const key_parameters&);
 
 std::vector<std::string> with_exit(std::vector<std::string> lines) {
   lines.push_back(button_line("終了", 20));
@@ -120,18 +120,6 @@ TEST(Selection, EachFlowRefusesOrAcceptsWhatWasChosen) {
     EXPECT_EQ(multiple, c.flow != emain);
   }
   EXPECT_TRUE(background_errors().empty());
-}
-
-TEST(Selection, KeyStringWithoutKeyParametersOpensNothing) {
-  for (entry flow : {emain, memain, mdmain}) {
-    reset_gui();
-    choose({"/nowhere/x.txt"});
-    eval("set ::fake_chooser_args {}");
-    flow(gui_interp(), "bad key");
-    pump();
-    EXPECT_TRUE(status_windows().empty());
-    EXPECT_EQ(chooser_arguments(), "");
-  }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(DisplayLoss, TheProgramEndsWithoutLeftovers) {
   reset_gui();
   working_directory cwd(folder);
   install_supplied_conf(folder);
-  write_file(std::string(folder) + "/conf/tt.hed", test_key);
+  write_file(std::string(folder) + "/conf/tt.hed", test_key_string);
   end_cleanly_when_session_ends(gui_interp());
   ASSERT_EQ(start_up(gui_interp()), std::nullopt);
 

@@ -77,11 +77,10 @@ void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& 
 
 // The files come from the chooser, or handed over (and then judged whether
 // they are files at all).
-void open_flow(Tcl_Interp* interp, const std::string& tt,
+void open_flow(Tcl_Interp* interp, const key_parameters& key,
                std::optional<std::vector<std::string>> handed) {
   tcl::require_ui_thread();
-  std::shared_ptr<run_record> run = new_run_record<run_record>(tt);
-  if (!run) return;
+  std::shared_ptr<run_record> run = new_run_record<run_record>(key);
   run->file = handed ? std::move(*handed) : choose_input_files(interp, selection::single);
   // The outputs carry the time of the choice, however long the user waits.
   run->dt_now = run_timestamp();
@@ -100,10 +99,10 @@ void open_flow(Tcl_Interp* interp, const std::string& tt,
 
 }  // namespace
 
-void emain(Tcl_Interp* interp, const std::string& tt) { open_flow(interp, tt, std::nullopt); }
+void emain(Tcl_Interp* interp, const key_parameters& key) { open_flow(interp, key, std::nullopt); }
 
-void emain_with(Tcl_Interp* interp, const std::string& tt, std::vector<std::string> handed) {
-  open_flow(interp, tt, std::move(handed));
+void emain_with(Tcl_Interp* interp, const key_parameters& key, std::vector<std::string> handed) {
+  open_flow(interp, key, std::move(handed));
 }
 
 }  // namespace tessaly

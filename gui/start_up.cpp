@@ -42,7 +42,7 @@ void end_program(Tcl_Interp* interp) {
 struct after_shown {
   Tcl_Interp* interp;
   default_icon icon;
-  std::string tt;
+  key_parameters key;
   std::vector<handover> handovers;
 };
 
@@ -50,11 +50,11 @@ struct after_shown {
 void take_handed_files(after_shown& work) {
   Tcl_Interp* interp = work.interp;
   const bool drops = accept_dropped_files(
-      interp, [interp, tt = work.tt](file_flow flow, std::vector<std::string> files) {
-        open_file_flow(interp, tt, flow, std::move(files));
+      interp, [interp, key = work.key](file_flow flow, std::vector<std::string> files) {
+        open_file_flow(interp, key, flow, std::move(files));
       });
   if (!drops) std::fprintf(stderr, "tessaly: files cannot be dropped on the window\n");
-  for (handover& h : work.handovers) open_file_flow(interp, work.tt, h.flow, std::move(h.files));
+  for (handover& h : work.handovers) open_file_flow(interp, work.key, h.flow, std::move(h.files));
 }
 
 void set_icon_when_drawn(ClientData data) {
@@ -106,16 +106,18 @@ std::optional<std::string> start_up(Tcl_Interp* interp, std::vector<handover> ha
 
   auto key = read_key_string(key_file_path);
   if (auto* failure = std::get_if<key_file_failure>(&key)) return describe(*failure, key_file_path);
-  const std::string tt = std::get<std::string>(key);
-  // A key that gives no key parameters would open a main window whose flows
-  // cannot start; the file stays as it is, for the user to mend or restore.
-  if (!make_key_parameters(tt)) return describe(key_file_failure::no_key, key_file_path);
+  // The key string is read into key parameters once, here. A key that
+  // gives none would open a main window whose flows cannot start; the file
+  // stays as it is, for the user to mend or restore.
+  const std::optional<key_parameters> parameters = make_key_parameters(std::get<std::string>(key));
+  if (!parameters) return describe(key_file_failure::no_key, key_file_path);
 
-  build_main_window(interp, tt, [interp] { end_program(interp); });
+  build_main_window(interp, *parameters, [interp] { end_program(interp); });
   // The handler owns the work until it runs; should "." never map, it goes
   // with the process.
-  Tk_CreateEventHandler(Tk_MainWindow(interp), StructureNotifyMask, on_main_window_event,
-                        new after_shown{interp, std::move(icon), tt, std::move(handovers)});
+  Tk_CreateEventHandler(
+      Tk_MainWindow(interp), StructureNotifyMask, on_main_window_event,
+      new after_shown{interp, std::move(icon), *parameters, std::move(handovers)});
   return std::nullopt;
 }
 

@@ -14,15 +14,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 90 190); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break
-done
-Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a display number that is free on this machine, sockets
+# in other roots (containers, chroots) included, and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$folder.display" \
+  >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X$n ]] && break
+  [[ -s $folder.display ]] && break
   sleep 0.1
 done
+n=$(head -n1 "$folder.display")
+rm -f "$folder.display"
 
 DISPLAY=":$n" TESSALY_DISPLAY_LOSS_FOLDER=$folder TESSALY_DISPLAY_LOSS_SERVER=$xvfb \
   "$gui_tests" --gtest_filter='DisplayLoss.*' 2>"$folder.err"

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "cipher/key_parameters.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly::testing {
 
-// A key string from which key parameters can be made.
-inline constexpr const char* test_key = "20240305140709";
+// A key string from which key parameters can be made, and those parameters.
+inline constexpr const char* test_key_string = "20240305140709";
+inline const key_parameters test_key = *make_key_parameters(test_key_string);
 
 // A fresh folder under the system's temporary folder, removed with its
 // content at the end of the test.
