@@ -142,6 +142,22 @@ done
 echo "installer: main window 700x500, $differing pixels differ from the design"
 "$wine" taskkill /IM tessaly.exe /F >/dev/null 2>&1 || true
 
+# Sent from the "送る" menu: the installed program, given --encrypt and a
+# file whose name has Japanese characters and a blank, opens batch
+# encryption on it.
+mkdir -p "$work/受け取り"
+printf 'memo' >"$work/受け取り/会議 メモ.txt"
+sent="Z:${work//\//\\}\\受け取り\\会議 メモ.txt"
+"$wine" "$installed/bin/tessaly.exe" --encrypt "$sent" &
+for _ in $(seq 60); do
+  LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q '"暗号化"' && break
+  sleep 1
+done
+LC_ALL=C.UTF-8 xwininfo -root -tree | grep -q '"暗号化"' ||
+  fail "the installed program given --encrypt and a file opens no encryption window"
+"$wine" taskkill /IM tessaly.exe /F >/dev/null 2>&1 || true
+echo "installer: the installed program opens batch encryption on a file given as an argument"
+
 # tessaly-cli.exe takes the same key by default; a pipe carries the code
 # page, as on a Japanese Windows.
 printf 'テスト' | iconv -f UTF-8 -t CP932 >"$work/in.txt"
