@@ -60,6 +60,8 @@ printf 'memo' >"$work/docs/会議 メモ.txt"
 pid=$!
 cat >"$work/look.tcl" <<'EOF'
 wm withdraw .
+# The titles and lines are Japanese whatever the locale (a fresh machine has none).
+fconfigure stdout -encoding utf-8
 for {set i 0} {$i < 200} {incr i} {
   foreach app [winfo interps] {
     if {![string match tessaly* $app]} continue
