@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "gui/file_name_lines.h"
+
 namespace tessaly::panels {
 namespace {
 
@@ -58,7 +60,9 @@ display_change topmost() {
   return c;
 }
 
-display_change file_name_line(const std::string& stem) { return line(txt2, "ファイル名：" + stem); }
+display_change file_name_line(const std::string& stem) {
+  return line(txt2, "ファイル名：" + stem, file_name_line_size());
+}
 
 namespace {
 const char* type_text(const std::string& suffix) {

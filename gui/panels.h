@@ -40,7 +40,8 @@ display_change exit_button(int width);
 display_change hide(std::string element);
 display_change topmost();
 
-// "ファイル名：" + stem, as txt2.
+// "ファイル名：" + stem, as txt2, in a size that draws every character of
+// the name whole (gui/file_name_lines.h).
 display_change file_name_line(const std::string& stem);
 // The type line (txt3) for a suffix; nothing when the suffix names no kind.
 bool has_type_line(const std::string& suffix);

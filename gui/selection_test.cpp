@@ -3,6 +3,7 @@
 // written before the run button is pressed.
 #include <gtest/gtest.h>
 
+#include "gui/file_name_lines.h"
 #include "gui/flow_entries.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
@@ -64,8 +65,8 @@ TEST(Selection, EachFlowRefusesOrAcceptsWhatWasChosen) {
        mdmain,
        {an + ".csv"},
        "復号化",
-       {label_line(""), label_line("ファイル名：" + an), label_line("ファイルタイプ：CSVファイル"),
-        button_line("復号化実行", 0)}},
+       {label_line(""), label_line("ファイル名：" + an, file_name_line_size()),
+        label_line("ファイルタイプ：CSVファイル"), button_line("復号化実行", 0)}},
       {"batch decryption, one file that is no an file",
        mdmain,
        {"notes_2024-03-05.txt"},
@@ -83,14 +84,14 @@ TEST(Selection, EachFlowRefusesOrAcceptsWhatWasChosen) {
        emain,
        {"report.txt"},
        "暗号化",
-       {label_line(""), label_line("ファイル名：report"),
+       {label_line(""), label_line("ファイル名：report", file_name_line_size()),
         label_line("ファイルタイプ：テキストファイル"), label_line(""),
         button_line("暗号化実行", 0)}},
       {"single file, a Word document",
        emain,
        {"data.2023.docx"},
        "暗号化",
-       {label_line(""), label_line("ファイル名：data.2023"),
+       {label_line(""), label_line("ファイル名：data.2023", file_name_line_size()),
         label_line("ファイルタイプ：Wordファイル"), label_line(""), button_line("暗号化実行", 0)}},
       {"single file, a suffix of no kind",
        emain,

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "documents/local_clock.h"
+#include "gui/file_name_lines.h"
 #include "gui/flow_entries.h"
 #include "tests/core/code_page_text.h"
 #include "tests/gui/flow_testing.h"
@@ -40,7 +41,8 @@ std::string now_stamp() { return local_time_text("%Y-%m-%d_%H-%M-%S"); }
 
 TEST(SingleEncryption, EachOutcomeHasItsOwnDisplay) {
   auto before_run = [](const std::string& stem, const std::string& type) {
-    return std::vector<std::string>{label_line(""), label_line("ファイル名：" + stem),
+    return std::vector<std::string>{label_line(""),
+                                    label_line("ファイル名：" + stem, file_name_line_size()),
                                     label_line(type), label_line("")};
   };
   const std::string text_type = "ファイルタイプ：テキストファイル";

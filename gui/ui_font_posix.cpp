@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "gui/file_name_lines.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
 
@@ -46,6 +47,8 @@ bool map_empty_family(const std::string& family) {
 }  // namespace
 
 bool text_units_give_design_sizes() { return true; }
+
+int file_name_line_size() { return 0; }
 
 std::string resolve_empty_font_family(Tcl_Interp* interp) {
   if (tcl::call(interp, {"tk", "windowingsystem"}).text != "x11") return {};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/program_file.h"
+#include "gui/file_name_lines.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
 
@@ -35,6 +36,8 @@ bool family_known(Tcl_Interp* interp) {
 }  // namespace
 
 bool text_units_give_design_sizes() { return false; }
+
+int file_name_line_size() { return 10; }
 
 std::string resolve_empty_font_family(Tcl_Interp* interp) {
   load_shipped_font();

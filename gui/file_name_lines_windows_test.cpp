@@ -1,0 +1,60 @@
+// A file name's low lines are drawn on Windows: at the size of the lines
+// that show file names, a label of underscores has dark pixels below its
+// text's baseline; at the default 9 pt, which the text drawing cuts off
+// there, it has none.
+// clang-format off
+#include <windows.h>
+#include <gtest/gtest.h>
+// clang-format on
+
+#include <cstdint>
+#include <string>
+
+#include "gui/file_name_lines.h"
+#include "gui/ui_font.h"
+#include "tests/gui/gui_harness.h"
+
+namespace tessaly {
+namespace {
+
+using testing::eval;
+
+// Pixels of the label's window darker than mid-grey: the drawn glyphs.
+int dark_pixels(const std::string& label) {
+  const auto window = reinterpret_cast<HWND>(
+      static_cast<std::uintptr_t>(std::stoull(eval("winfo id " + label), nullptr, 16)));
+  RECT area{};
+  GetClientRect(window, &area);
+  HDC dc = GetDC(window);
+  int dark = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) {
+        ++dark;
+      }
+    }
+  }
+  ReleaseDC(window, dc);
+  return dark;
+}
+
+TEST(FileNameLines, TheLowLinesOfAFileNameAreDrawn) {
+  testing::reset_gui();
+  eval("wm deiconify .; wm geometry . 300x100+0+0");
+  const int sizes[] = {file_name_line_size(), 9};
+  for (int size : sizes) {
+    tcl::run(testing::gui_interp(), {"label", ".low" + std::to_string(size), "-text", "________",
+                                     "-font", program_font(size), "-background", "white"});
+    eval("pack .low" + std::to_string(size));
+  }
+  eval("update");
+  testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_GT(dark_pixels(".low" + std::to_string(file_name_line_size())), 0);
+  // The fault that the size works around, on this system's text drawing.
+  RecordProperty("dark pixels at 9 pt", dark_pixels(".low9"));
+  eval("wm withdraw .");
+}
+
+}  // namespace
+}  // namespace tessaly
