@@ -48,8 +48,8 @@ both() {  # label, file of "wall cpu" lines
 (cd "$work/app" && "$work/map_watch" "$width" "$height" "$root/build/tessaly" >/dev/null)  # warm-up
 for ((i = 0; i < runs; i++)); do
   (cd "$work/app" && "$work/map_watch" "$width" "$height" "$root/build/tessaly") >>"$work/tessaly.txt"
-  "$work/map_watch" "$width" "$height" wish "$work/bare.tcl" >>"$work/wish.txt"
-  "$work/map_watch" "$width" "$height" wish "$root/bench/startup_reference.tcl" >>"$work/reference.txt"
+  "$work/map_watch" "$width" "$height" wish8.6 "$work/bare.tcl" >>"$work/wish.txt"
+  "$work/map_watch" "$width" "$height" wish8.6 "$root/bench/startup_reference.tcl" >>"$work/reference.txt"
 done
 both tessaly "$work/tessaly.txt"
 both "bare wish" "$work/wish.txt"

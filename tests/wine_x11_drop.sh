@@ -74,7 +74,7 @@ pack [label .l -text source -background yellow] -fill both -expand 1
 tkdnd::drag_source register .l DND_Files
 bind .l <<DragInitCmd>> {list copy DND_Files $::argv}
 EOF
-wish "$work/source.tcl" "$file" &
+wish8.6 "$work/source.tcl" "$file" &
 pids+=("$!")
 sleep 2
 
