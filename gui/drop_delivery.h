@@ -10,8 +10,8 @@
 
 namespace tessaly {
 
-// `receiver` must outlive the event loop (the platforms keep theirs for the
-// program's life).
+// The pending drop holds its own copy of `receiver`, so that the drop
+// arrives even when the platform's hold on it has gone meanwhile.
 void deliver_when_idle(const drop_receiver& receiver, file_flow flow,
                        std::vector<std::string> files);
 

@@ -11,8 +11,6 @@ namespace tessaly {
 
 bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
   if (!tcl::call(interp, {"package", "require", "tkdnd"}).ok()) return false;
-  // Lives as long as the program: the bindings may fire until it ends.
-  auto* receiver = new drop_receiver(std::move(on_drop));
 
   // Entering and leaving a target: the sign that it will accept. The answer
   // "copy" tells the drag source that the files stay where they are.
@@ -24,8 +22,10 @@ bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
     if (!a.empty()) show_drop_over(interp, a[0], false);
     return tcl::result{};
   });
+  // The command holds the receiver: the bindings call it while the command
+  // exists, and it goes with the command.
   tcl::create_command(interp, "tessaly_drop",
-                      [interp, receiver](const std::vector<std::string>& a) {
+                      [interp, receiver = std::move(on_drop)](const std::vector<std::string>& a) {
                         if (a.size() != 2)
                           return tcl::result{TCL_ERROR, "tessaly_drop widget files"};
                         show_drop_over(interp, a[0], false);
@@ -33,7 +33,7 @@ bool accept_dropped_files(Tcl_Interp* interp, drop_receiver on_drop) {
                         if (!flow) return tcl::result{TCL_OK, "refuse_drop"};
                         std::vector<std::string> files =
                             paths_from_dropped_uris(tcl::list_elements(interp, tcl::obj(a[1])));
-                        deliver_when_idle(*receiver, *flow, std::move(files));
+                        deliver_when_idle(receiver, *flow, std::move(files));
                         return tcl::result{TCL_OK, "copy"};
                       });
 
