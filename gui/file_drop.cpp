@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "gui/main_window.h"
 #include "gui/tcl_layer.h"
 
 namespace tessaly {
@@ -23,8 +24,8 @@ struct panel_look {
   const char* drag_over;
 };
 constexpr std::array<panel_look, 2> panel_looks{{
-    {".s1", "#e6e6fa", "#c4c4ee"},
-    {".s2", "#ffe4b5", "#f5c97a"},
+    {".s1", encryption_panel_background, "#c4c4ee"},
+    {".s2", decryption_panel_background, "#f5c97a"},
 }};
 
 }  // namespace

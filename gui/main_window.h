@@ -13,6 +13,11 @@
 
 namespace tessaly {
 
+// The backgrounds of the encryption and decryption panels, which a drag
+// over them darkens for a while (gui/file_drop.cpp).
+inline constexpr const char* encryption_panel_background = "#e6e6fa";
+inline constexpr const char* decryption_panel_background = "#ffe4b5";
+
 // Creates the widgets of "." in their order and routes the window's close
 // request to click_exit. The flow buttons pass `key` to the flow entries.
 // `end_program` runs when the user confirms the exit; the program's own

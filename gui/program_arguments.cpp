@@ -24,16 +24,6 @@ std::string absolute(const std::string& path) {
   return error ? path : utf8_text(whole);
 }
 
-void add(std::vector<handover>& to, file_flow flow, std::string file) {
-  for (handover& h : to) {
-    if (h.flow == flow) {
-      h.files.push_back(std::move(file));
-      return;
-    }
-  }
-  to.push_back({flow, {std::move(file)}});
-}
-
 }  // namespace
 
 std::variant<std::vector<handover>, std::string, usage_asked> read_program_arguments(
@@ -58,17 +48,19 @@ std::variant<std::vector<handover>, std::string, usage_asked> read_program_argum
   }
   if (chosen && first_file == arguments.size()) return "no file given to open";
 
-  std::vector<handover> flows;
-  // Encryption first, so that its window opens before decryption's.
-  if (!chosen) flows.push_back({file_flow::batch_encryption, {}});
+  handover encryption{file_flow::batch_encryption, {}};
+  handover decryption{file_flow::batch_decryption, {}};
   for (std::size_t i = first_file; i < arguments.size(); ++i) {
     const std::string& file = arguments[i];
-    file_flow flow = chosen.value_or(batch_decryption::names_an_file(split_input_path(file))
-                                         ? file_flow::batch_decryption
-                                         : file_flow::batch_encryption);
-    add(flows, flow, absolute(file));
+    const bool decrypt = chosen ? *chosen == file_flow::batch_decryption
+                                : batch_decryption::names_an_file(split_input_path(file));
+    (decrypt ? decryption : encryption).files.push_back(absolute(file));
   }
-  std::erase_if(flows, [](const handover& h) { return h.files.empty(); });
+  // Encryption first, so that its window opens before decryption's.
+  std::vector<handover> flows;
+  for (handover* h : {&encryption, &decryption}) {
+    if (!h->files.empty()) flows.push_back(std::move(*h));
+  }
   return flows;
 }
 
