@@ -5,6 +5,7 @@
 # and changes neither.
 set -euo pipefail
 build=$1
+root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "no display: skipped"
   exit 0
@@ -41,6 +42,12 @@ cli="$work/prefix/bin/tessaly-cli"
 digits=$(cd "$work" && printf 'x' | "$cli" encode)
 named=$(printf 'x' | "$cli" --key-file "$user_dir/conf/tt.hed" encode)
 [[ "$digits" =~ ^[0-9]{1001}$ && "$digits" == "$named" ]] || { echo "tessaly-cli: another key"; exit 1; }
+# It finds the documents module in the programs' private folder: a Word
+# document encrypts and its an_ file decrypts.
+mkdir -p "$work/word"
+cp "$root/tests/fixtures/word/japanese.docx" "$work/word/議事録.docx"
+(cd "$work/word" && "$cli" encrypt 議事録.docx && "$cli" decrypt an_議事録_*.docx) >/dev/null
+compgen -G "$work/word/fu_議事録_*.docx" >/dev/null || { echo "tessaly-cli: no Word document"; exit 1; }
 
 echo "my own notes" > "$user_dir/conf/sreadme.txt"
 sleep 1
