@@ -20,7 +20,9 @@ stage() {
 }
 
 stage "format check" "$root/scripts/check_format.sh"
-stage "build" "$root/scripts/build.sh" build
+# The benchmarks are programs that no stage runs: the test build leaves them
+# out (scripts/build.sh alone builds them).
+stage "build" "$root/scripts/build.sh" build -DTESSALY_BENCH=OFF
 stage "Linux tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The Windows build under Wine, with the round trip against build/tessaly-cli.
