@@ -1,6 +1,7 @@
 #include "documents/file_io.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "documents/file_primitives.h"
 #include "documents/native_paths.h"
@@ -8,6 +9,9 @@
 
 namespace tessaly {
 namespace {
+
+// The primitives that tests put in; nullptr: the platform's own.
+std::atomic<file_primitives*> chosen_primitives{nullptr};
 
 file_primitives& os() { return current_file_primitives(); }
 
@@ -207,6 +211,13 @@ class temporary_file {
 };
 
 }  // namespace
+
+file_primitives& current_file_primitives() {
+  file_primitives* primitives = chosen_primitives.load();
+  return primitives != nullptr ? *primitives : platform_file_primitives();
+}
+
+void use_file_primitives(file_primitives* primitives) { chosen_primitives.store(primitives); }
 
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   open_file file;

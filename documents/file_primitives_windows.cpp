@@ -9,6 +9,7 @@
 #include <string>
 
 #include "documents/file_primitives.h"
+#include "documents/native_paths.h"
 
 namespace tessaly {
 namespace {
@@ -21,16 +22,6 @@ std::wstring wide(const std::string& utf8) {
   if (length <= 0) return {};
   std::wstring out(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, out.data(), length);
-  return out;
-}
-
-std::string narrow(const std::wstring& utf16) {
-  if (utf16.empty()) return {};
-  const int size = static_cast<int>(utf16.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, out.data(), length, nullptr, nullptr);
   return out;
 }
 
@@ -145,7 +136,7 @@ class windows_primitives final : public file_primitives {
         continue;
       }
       file = file_of(made);
-      path = narrow(name);
+      path = utf8_text(std::filesystem::path(name));
       return {};
     }
     return status;

@@ -1,98 +1,46 @@
 #include "tests/core/fault_injecting_primitives.h"
 
 #include <cerrno>
+#include <iterator>
 
 namespace tessaly::testing {
 namespace {
 
+// Indexed by the enumerations' values, in their order.
+constexpr const char* call_names[] = {
+    "open_for_reading",
+    "read",
+    "state",
+    "create_temporary",
+    "create_exclusive",
+    "write",
+    "sync",
+    "close",
+    "close_reading",
+    "access_of",
+    "set_access",
+    "rename_without_replacing",
+    "link",
+    "rename_replacing",
+    "remove",
+    "sync_folder",
+};
+static_assert(std::size(call_names) == static_cast<std::size_t>(primitive_call::sync_folder) + 1);
+
+constexpr const char* error_names[] = {
+    "none",      "not_found", "not_regular", "exists", "unsupported",
+    "too_large", "no_space",  "denied",      "failed",
+};
+static_assert(std::size(error_names) == static_cast<std::size_t>(io_error::failed) + 1);
+
 // The error number that the system gives with each failure.
-int error_number(io_error error) {
-  switch (error) {
-    case io_error::none:
-      return 0;
-    case io_error::not_found:
-      return ENOENT;
-    case io_error::not_regular:
-      return EISDIR;
-    case io_error::exists:
-      return EEXIST;
-    case io_error::unsupported:
-      return EINVAL;
-    case io_error::too_large:
-      return EFBIG;
-    case io_error::no_space:
-      return ENOSPC;
-    case io_error::denied:
-      return EACCES;
-    case io_error::failed:
-      return EIO;
-  }
-  return EIO;
-}
+constexpr int error_numbers[] = {0, ENOENT, EISDIR, EEXIST, EINVAL, EFBIG, ENOSPC, EACCES, EIO};
+static_assert(std::size(error_numbers) == std::size(error_names));
 
 }  // namespace
 
-const char* name_of(primitive_call call) {
-  switch (call) {
-    case primitive_call::open_for_reading:
-      return "open_for_reading";
-    case primitive_call::read:
-      return "read";
-    case primitive_call::state:
-      return "state";
-    case primitive_call::create_temporary:
-      return "create_temporary";
-    case primitive_call::create_exclusive:
-      return "create_exclusive";
-    case primitive_call::write:
-      return "write";
-    case primitive_call::sync:
-      return "sync";
-    case primitive_call::close:
-      return "close";
-    case primitive_call::close_reading:
-      return "close_reading";
-    case primitive_call::access_of:
-      return "access_of";
-    case primitive_call::set_access:
-      return "set_access";
-    case primitive_call::rename_without_replacing:
-      return "rename_without_replacing";
-    case primitive_call::link:
-      return "link";
-    case primitive_call::rename_replacing:
-      return "rename_replacing";
-    case primitive_call::remove:
-      return "remove";
-    case primitive_call::sync_folder:
-      return "sync_folder";
-  }
-  return "?";
-}
-
-const char* name_of(io_error error) {
-  switch (error) {
-    case io_error::none:
-      return "none";
-    case io_error::not_found:
-      return "not_found";
-    case io_error::not_regular:
-      return "not_regular";
-    case io_error::exists:
-      return "exists";
-    case io_error::unsupported:
-      return "unsupported";
-    case io_error::too_large:
-      return "too_large";
-    case io_error::no_space:
-      return "no_space";
-    case io_error::denied:
-      return "denied";
-    case io_error::failed:
-      return "failed";
-  }
-  return "?";
-}
+const char* name_of(primitive_call call) { return call_names[static_cast<std::size_t>(call)]; }
+const char* name_of(io_error error) { return error_names[static_cast<std::size_t>(error)]; }
 
 std::vector<io_error> failures_of(primitive_call call) {
   using enum io_error;
@@ -142,7 +90,7 @@ io_status fault_injecting_primitives::counted(primitive_call call) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(call);
   if (calls_.size() != failing_) return {};
-  return {error_, error_number(error_)};
+  return {error_, error_numbers[static_cast<std::size_t>(error_)]};
 }
 
 io_status fault_injecting_primitives::open_for_reading(const std::string& path, file_handle& file,

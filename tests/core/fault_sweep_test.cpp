@@ -219,8 +219,12 @@ TEST_P(FaultSweep, EveryFailureLeavesCompleteOrAbsentFilesAndIsReported) {
       }
     }
   }
+  std::map<std::string, int> kinds;
+  for (const primitive_call call : clean.calls) ++kinds[testing::name_of(call)];
   std::cout << "[ sweep    ] " << j.name << ": " << n << " calls, " << runs << " faults, "
-            << runs - ridden << " reported, " << ridden << " ridden over\n";
+            << runs - ridden << " reported, " << ridden << " ridden over;";
+  for (const auto& [call, count] : kinds) std::cout << " " << call << " " << count;
+  std::cout << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),
