@@ -14,36 +14,34 @@ namespace {
 
 // The one place where errno becomes an outcome of this module.
 io_status failure(int error) {
-  const auto status = [error](io_error kind) { return io_status{kind, error}; };
-  switch (error) {
-    case 0:
-      return {};
-    case ENOENT:
-    case ENOTDIR:
-      return status(io_error::not_found);
-    case EISDIR:
-      return status(io_error::not_regular);
-    case EEXIST:
-      return status(io_error::exists);
-    case EFBIG:
-    case EOVERFLOW:
-      return status(io_error::too_large);
-    case ENOSPC:
-    case EDQUOT:
-      return status(io_error::no_space);
-    case EACCES:
-    case EROFS:
-      return status(io_error::denied);
-    // What a file system says when it lacks the call or the flag (renameat2's
-    // RENAME_NOREPLACE, hard links).
-    case EINVAL:
-    case ENOSYS:
-    case EOPNOTSUPP:
-    case EPERM:
-      return status(io_error::unsupported);
-    default:
-      return status(io_error::failed);
+  using enum io_error;
+  struct meaning {
+    int error;
+    io_error kind;
+  };
+  static constexpr meaning meanings[] = {
+      {ENOENT, not_found},
+      {ENOTDIR, not_found},
+      {EISDIR, not_regular},
+      {EEXIST, exists},
+      {EFBIG, too_large},
+      {EOVERFLOW, too_large},
+      {ENOSPC, no_space},
+      {EDQUOT, no_space},
+      {EACCES, denied},
+      {EROFS, denied},
+      // What a file system says when it lacks the call or the flag
+      // (renameat2's RENAME_NOREPLACE, hard links).
+      {EINVAL, unsupported},
+      {ENOSYS, unsupported},
+      {EOPNOTSUPP, unsupported},
+      {EPERM, unsupported},
+  };
+  if (error == 0) return {};
+  for (const meaning& m : meanings) {
+    if (m.error == error) return {m.kind, error};
   }
+  return {failed, error};
 }
 
 // Runs `call` (a system call giving 0 or more, or -1) again while a signal

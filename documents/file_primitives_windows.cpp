@@ -28,29 +28,24 @@ std::wstring wide(const std::string& utf8) {
 // The one place where the system's error codes become outcomes of this
 // module, with the nearest error number for messages.
 io_status failure(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-      return {io_error::not_found, ENOENT};
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      return {io_error::exists, EEXIST};
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-      return {io_error::denied, EACCES};
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return {io_error::no_space, ENOSPC};
-    case ERROR_FILE_TOO_LARGE:
-      return {io_error::too_large, EFBIG};
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION:
-      return {io_error::unsupported, EINVAL};
-    default:
-      return {io_error::failed, EIO};
+  using enum io_error;
+  struct meaning {
+    DWORD error;
+    io_status status;
+  };
+  static constexpr meaning meanings[] = {
+      {ERROR_FILE_NOT_FOUND, {not_found, ENOENT}},     {ERROR_PATH_NOT_FOUND, {not_found, ENOENT}},
+      {ERROR_INVALID_NAME, {not_found, ENOENT}},       {ERROR_ALREADY_EXISTS, {exists, EEXIST}},
+      {ERROR_FILE_EXISTS, {exists, EEXIST}},           {ERROR_ACCESS_DENIED, {denied, EACCES}},
+      {ERROR_SHARING_VIOLATION, {denied, EACCES}},     {ERROR_WRITE_PROTECT, {denied, EACCES}},
+      {ERROR_DISK_FULL, {no_space, ENOSPC}},           {ERROR_HANDLE_DISK_FULL, {no_space, ENOSPC}},
+      {ERROR_FILE_TOO_LARGE, {too_large, EFBIG}},      {ERROR_NOT_SUPPORTED, {unsupported, EINVAL}},
+      {ERROR_INVALID_FUNCTION, {unsupported, EINVAL}},
+  };
+  for (const meaning& m : meanings) {
+    if (m.error == error) return m.status;
   }
+  return {failed, EIO};
 }
 
 io_status last_failure() { return failure(GetLastError()); }
