@@ -1,0 +1,216 @@
+// The file primitives on Windows. Every path arrives as UTF-8 and becomes
+// UTF-16 here, at the one platform edge, so that Japanese folder and file
+// names work whatever the code page.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "documents/file_primitives.h"
+#include "documents/native_paths.h"
+
+namespace tessaly {
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, out.data(), length);
+  return out;
+}
+
+// The one place where the system's error codes become outcomes of this
+// module, with the nearest error number for messages.
+io_status failure(DWORD error) {
+  using enum io_error;
+  struct meaning {
+    DWORD error;
+    io_status status;
+  };
+  static constexpr meaning meanings[] = {
+      {ERROR_FILE_NOT_FOUND, {not_found, ENOENT}},     {ERROR_PATH_NOT_FOUND, {not_found, ENOENT}},
+      {ERROR_INVALID_NAME, {not_found, ENOENT}},       {ERROR_ALREADY_EXISTS, {exists, EEXIST}},
+      {ERROR_FILE_EXISTS, {exists, EEXIST}},           {ERROR_ACCESS_DENIED, {denied, EACCES}},
+      {ERROR_SHARING_VIOLATION, {denied, EACCES}},     {ERROR_WRITE_PROTECT, {denied, EACCES}},
+      {ERROR_DISK_FULL, {no_space, ENOSPC}},           {ERROR_HANDLE_DISK_FULL, {no_space, ENOSPC}},
+      {ERROR_FILE_TOO_LARGE, {too_large, EFBIG}},      {ERROR_NOT_SUPPORTED, {unsupported, EINVAL}},
+      {ERROR_INVALID_FUNCTION, {unsupported, EINVAL}},
+  };
+  for (const meaning& m : meanings) {
+    if (m.error == error) return m.status;
+  }
+  return {failed, EIO};
+}
+
+io_status last_failure() { return failure(GetLastError()); }
+
+// A path that is no UTF-8 names no file.
+constexpr io_status bad_name{io_error::not_found, ENOENT};
+
+HANDLE handle_of(file_handle file) { return reinterpret_cast<HANDLE>(file); }
+file_handle file_of(HANDLE handle) { return reinterpret_cast<file_handle>(handle); }
+
+// At most this much in one call: ReadFile and WriteFile count in DWORDs.
+constexpr std::size_t max_call_bytes = std::size_t{1} << 30;
+
+class windows_primitives final : public file_primitives {
+ public:
+  io_status open_for_reading(const std::string& path, file_handle& file,
+                             std::uint64_t& size) override {
+    const std::wstring name = wide(path);
+    if (name.empty()) return bad_name;
+    const HANDLE opened = CreateFileW(name.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return last_failure();
+    BY_HANDLE_FILE_INFORMATION info;
+    // Only files on a disk: a pipe or a device is no document.
+    if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileInformationByHandle(opened, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      CloseHandle(opened);
+      return {io_error::not_regular, EINVAL};
+    }
+    size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    file = file_of(opened);
+    return {};
+  }
+
+  io_status read(file_handle file, char* data, std::size_t size, std::size_t& done) override {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(size, max_call_bytes));
+    done = 0;
+    if (!ReadFile(handle_of(file), data, want, &n, nullptr)) return {io_error::failed, EIO};
+    done = n;
+    return {};
+  }
+
+  io_status state(const std::string& path, file_state& state) override {
+    const std::wstring name = wide(path);
+    if (name.empty()) return bad_name;
+    const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return last_failure();
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    const bool known = GetFileInformationByHandle(file, &info) &&
+                       GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+    const io_status status = known ? io_status{} : last_failure();
+    CloseHandle(file);
+    if (!known) return status;
+    const auto joined = [](DWORD high, DWORD low) {
+      return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    state = {info.dwVolumeSerialNumber, joined(info.nFileIndexHigh, info.nFileIndexLow),
+             joined(info.nFileSizeHigh, info.nFileSizeLow), basic.LastWriteTime.QuadPart,
+             basic.ChangeTime.QuadPart};
+    return {};
+  }
+
+  // Others may delete the file while it is open: the console handler does.
+  io_status create_temporary(const std::string& folder, file_handle& file,
+                             std::string& path) override {
+    const std::wstring where = wide(folder);
+    if (where.empty()) return bad_name;
+    static std::atomic<unsigned> counter{0};
+    io_status status{io_error::exists, EEXIST};
+    for (int attempt = 0; attempt < 100 && status.error == io_error::exists; ++attempt) {
+      const std::wstring name = where + L"\\.tessaly-" + std::to_wstring(GetCurrentProcessId()) +
+                                L"-" + std::to_wstring(counter++) + L"-" +
+                                std::to_wstring(GetTickCount64());
+      const HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (made == INVALID_HANDLE_VALUE) {
+        status = last_failure();
+        continue;
+      }
+      file = file_of(made);
+      path = utf8_text(std::filesystem::path(name));
+      return {};
+    }
+    return status;
+  }
+
+  io_status create_exclusive(const std::string& path, file_handle& file) override {
+    const std::wstring name = wide(path);
+    if (name.empty()) return bad_name;
+    const HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return last_failure();
+    file = file_of(made);
+    return {};
+  }
+
+  io_status write(file_handle file, const char* data, std::size_t size,
+                  std::size_t& done) override {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(size, max_call_bytes));
+    done = 0;
+    if (!WriteFile(handle_of(file), data, want, &n, nullptr)) return last_failure();
+    done = n;
+    return {};
+  }
+
+  io_status sync(file_handle file) override {
+    return FlushFileBuffers(handle_of(file)) ? io_status{} : last_failure();
+  }
+
+  io_status close(file_handle file) override {
+    return CloseHandle(handle_of(file)) ? io_status{} : last_failure();
+  }
+
+  // Windows files carry no permission bits of their own: a new file
+  // inherits the folder's access list, as any new file there does.
+  file_access new_file_access() override { return {0666, {}, true}; }
+  io_status access_of(const std::string&, file_access& access) override {
+    access = {};
+    return {};
+  }
+  io_status set_access(file_handle, const file_access&) override { return {}; }
+
+  io_status rename_without_replacing(const std::string& from, const std::string& to) override {
+    return move(from, to, 0);
+  }
+
+  // Not needed: the rename above never lacks support.
+  io_status link(const std::string&, const std::string&) override {
+    return {io_error::unsupported, EINVAL};
+  }
+
+  io_status rename_replacing(const std::string& from, const std::string& to) override {
+    return move(from, to, MOVEFILE_REPLACE_EXISTING);
+  }
+
+  io_status remove(const std::string& path) override {
+    const std::wstring name = wide(path);
+    if (name.empty()) return bad_name;
+    return DeleteFileW(name.c_str()) ? io_status{} : last_failure();
+  }
+
+  // A rename with MOVEFILE_WRITE_THROUGH is durable when it returns.
+  io_status sync_folder(const std::string&) override { return {}; }
+
+ private:
+  static io_status move(const std::string& from, const std::string& to, DWORD flags) {
+    const std::wstring source = wide(from);
+    const std::wstring target = wide(to);
+    if (source.empty() || target.empty()) return bad_name;
+    if (MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return {};
+    return last_failure();
+  }
+};
+
+}  // namespace
+
+file_primitives& platform_file_primitives() {
+  static windows_primitives primitives;
+  return primitives;
+}
+
+}  // namespace tessaly

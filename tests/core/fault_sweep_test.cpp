@@ -1,0 +1,240 @@
+// Every file job under every single failure of the file primitives: a job
+// runs once without faults to count its calls, then once for each call and
+// each way that call can fail, on fresh files. After each run the job
+// reports an error (or, where the failure is one the logic rides over,
+// writes everything as without it), every output is complete or absent, no
+// temporary file is left and every file that was there is untouched.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/config_files.h"
+#include "documents/word_document.h"
+#include "flows/file_routines.h"
+#include "flows/typed_text.h"
+#include "tests/core/fault_injecting_primitives.h"
+#include "tests/core/temp_folder.h"
+#include "tests/core/word_test_packages.h"
+
+namespace tessaly {
+namespace {
+
+using testing::fault_injecting_primitives;
+using testing::primitive_call;
+using testing::temp_folder;
+
+const key_parameters key{18, 407};
+const encoding_list encodings{text_encoding::cp932, text_encoding::shift_jis, text_encoding::utf8};
+const std::string timestamp = "2026-12-16_10-00-00";
+
+std::string letter() {
+  return word_test::minimal_package(word_test::main_part_xml(
+      "<w:p><w:r><w:t>あい</w:t></w:r></w:p><w:p/><w:p><w:r><w:t>cd</w:t></w:r></w:p>"));
+}
+
+// The an_ file that decryption reads, made once without faults.
+std::string encrypted_text() {
+  temp_folder folder;
+  const file_result made =
+      encrypt_file(folder.write("memo.txt", "こんにちは\r\n"), key, encodings, timestamp);
+  return testing::read_bytes(made.output_path);
+}
+
+using files = std::map<std::string, std::string>;
+
+struct job {
+  const char* name;
+  std::function<files()> inputs;  // file name: bytes
+  // Runs the job in `folder`; true when it reports success.
+  std::function<bool(const temp_folder& folder)> run;
+  const char* replaces = "";  // a file that the job writes over by design
+};
+
+std::vector<job> jobs() {
+  const auto encrypt = [](const char* input) {
+    return [input](const temp_folder& folder) {
+      return encrypt_file(folder.file(input), key, encodings, timestamp).outcome ==
+             file_outcome::written;
+    };
+  };
+  const auto given = [](files inputs) { return [inputs] { return inputs; }; };
+  return {
+      {"encrypt .txt", given({{"メモ.txt", "こんにちは\r\n"}}), encrypt("メモ.txt")},
+      {"encrypt .csv", given({{"名簿.csv", "名前,メモ\r\nこんにちは,1.5\r\n"}}),
+       encrypt("名簿.csv")},
+      {"encrypt .docx",
+       [] {
+         return files{{"letter.docx", letter()}};
+       },
+       encrypt("letter.docx")},
+      {"decrypt an_ .txt",
+       [] {
+         return files{{"an_memo_2024-03-05_14-07-09.txt", encrypted_text()}};
+       },
+       [](const temp_folder& folder) {
+         return decrypt_file(folder.file("an_memo_2024-03-05_14-07-09.txt"), key, timestamp)
+                    .outcome == file_outcome::written;
+       }},
+      {"typed text", given({}),
+       [](const temp_folder& folder) {
+         return encrypt_typed_text(folder.path(), "メモ", "こんにちは\n", key).outcome ==
+                typed_text_outcome::written;
+       }},
+      {"key file", given({}),
+       [](const temp_folder& folder) {
+         return std::holds_alternative<std::string>(read_key_string(folder.file("tt.hed")));
+       }},
+      {"initial folder", given({{"dpath.hed", "C:/old"}}),
+       [](const temp_folder& folder) {
+         return write_initial_folder(folder.file("dpath.hed"), "/home/taro/文書");
+       },
+       "dpath.hed"},
+  };
+}
+
+// What a file must hold to be complete, without what differs between two
+// runs: the moment in a Word package's properties, a new key's digits.
+std::string content_of(const std::string& name, const std::string& path) {
+  if (name.ends_with(".docx") && !name.starts_with("ge_")) {
+    const word_read_result read = read_paragraphs(path);
+    if (read.status != word_read_status::ok) return "unreadable package";
+    std::string texts;
+    for (const std::string_view paragraph : read.paragraphs) texts += std::string(paragraph) + "\n";
+    return texts;
+  }
+  const std::string bytes = testing::read_bytes(path);
+  if (name == "tt.hed") return std::regex_match(bytes, std::regex("[0-9]{14}")) ? "key" : bytes;
+  return bytes;
+}
+
+// The files in `folder`, keyed by name without its timestamp.
+files files_in(const temp_folder& folder) {
+  static const std::regex run_timestamp("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}");
+  files found;
+  for (const std::string& name : folder.names()) {
+    found[std::regex_replace(name, run_timestamp, "T")] = content_of(name, folder.file(name));
+  }
+  return found;
+}
+
+std::optional<file_state> real_state(const std::string& path) {
+  file_state state;
+  if (!platform_file_primitives().state(path, state).ok()) return std::nullopt;
+  return state;
+}
+
+// Failures that the logic rides over, so that the job still writes
+// everything: a source whose permissions cannot be looked at (the output
+// then keeps to its owner), a folder that cannot be synced (the file is
+// complete and named), a removal made again, the close of a file read
+// whole, a name reported taken (the next free second) and a file system
+// without the no-replace rename or links (the next way to publish).
+bool ridden_over(primitive_call call, io_error error) {
+  switch (call) {
+    case primitive_call::access_of:
+    case primitive_call::sync_folder:
+    case primitive_call::remove:
+    case primitive_call::close_reading:
+      return true;
+    case primitive_call::rename_without_replacing:
+    case primitive_call::link:
+      return error == io_error::exists || error == io_error::unsupported;
+    default:
+      return false;
+  }
+}
+
+class FaultSweep : public ::testing::TestWithParam<job> {};
+
+TEST_P(FaultSweep, EveryFailureLeavesCompleteOrAbsentFilesAndIsReported) {
+  const job& j = GetParam();
+  const files inputs = j.inputs();
+  fault_injecting_primitives primitives;
+
+  // Runs the job on fresh inputs with the `which`-th call failing; gives
+  // its success, the calls made and the files left.
+  struct run_result {
+    bool succeeded;
+    std::vector<primitive_call> calls;
+    files left;
+  };
+  const auto run = [&](std::size_t which, io_error error) {
+    temp_folder folder;
+    for (const auto& [name, bytes] : inputs) folder.write(name, bytes);
+    std::map<std::string, std::optional<file_state>> before;
+    for (const auto& [name, bytes] : inputs) before[name] = real_state(folder.file(name));
+    run_result result{};
+    {
+      testing::primitives_in_use in_use(primitives);
+      primitives.reset(which, error);
+      result.succeeded = j.run(folder);
+      result.calls = primitives.calls();
+    }
+    EXPECT_FALSE(folder.holds_temporary_file());
+    for (const auto& [name, bytes] : inputs) {
+      if (name == j.replaces) continue;
+      EXPECT_EQ(testing::read_bytes(folder.file(name)), bytes) << name;
+      EXPECT_EQ(real_state(folder.file(name)), before[name]) << name;
+    }
+    result.left = files_in(folder);
+    return result;
+  };
+
+  const run_result clean = run(0, io_error::none);
+  ASSERT_TRUE(clean.succeeded);
+  const std::size_t n = clean.calls.size();
+  ASSERT_GT(n, 0u);
+
+  std::size_t runs = 0, ridden = 0;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const primitive_call call = clean.calls[k - 1];
+    for (const io_error error : testing::failures_of(call)) {
+      SCOPED_TRACE(std::string(testing::name_of(call)) + " #" + std::to_string(k) + ": " +
+                   testing::name_of(error));
+      const run_result faulty = run(k, error);
+      ++runs;
+      // The calls before the failing one are those of the clean run.
+      ASSERT_GE(faulty.calls.size(), k);
+      ASSERT_EQ(faulty.calls[k - 1], call);
+      if (faulty.succeeded) {
+        ++ridden;
+        EXPECT_TRUE(ridden_over(call, error)) << "success reported on a failure";
+        EXPECT_EQ(faulty.left, clean.left);
+      }
+      for (const auto& [name, content] : faulty.left) {
+        const auto input = inputs.find(name);
+        if (input != inputs.end() && name != j.replaces) continue;
+        const auto written = clean.left.find(name);
+        ASSERT_NE(written, clean.left.end()) << "unexpected file " << name;
+        // A replaced file holds either its old bytes or the new ones.
+        if (input != inputs.end() && content == input->second) continue;
+        EXPECT_EQ(content, written->second) << name << " is incomplete";
+      }
+    }
+  }
+  std::map<std::string, int> kinds;
+  for (const primitive_call call : clean.calls) ++kinds[testing::name_of(call)];
+  std::cout << "[ sweep    ] " << j.name << ": " << n << " calls, " << runs << " faults, "
+            << runs - ridden << " reported, " << ridden << " ridden over;";
+  for (const auto& [call, count] : kinds) std::cout << " " << call << " " << count;
+  std::cout << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),
+                         [](const ::testing::TestParamInfo<job>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.name)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tessaly
