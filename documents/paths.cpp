@@ -133,11 +133,4 @@ std::optional<std::string> source_stem(std::string_view stem) {
   return std::string(stem.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
-document_kind kind_of_suffix(std::string_view suffix) {
-  if (suffix == ".txt") return document_kind::text;
-  if (suffix == ".csv") return document_kind::csv;
-  if (suffix == ".docx") return document_kind::word;
-  return document_kind::none;
-}
-
 }  // namespace tessaly
