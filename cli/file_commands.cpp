@@ -30,7 +30,7 @@ int run_status(run_ending ending, std::ostream& out, std::ostream& err) {
     err << "tessaly-cli: cannot write the standard output\n";
     return exit_usage;
   }
-  return ending == run_ending::success ? exit_done : exit_some_failed;
+  return every_file_done(ending) ? exit_done : exit_some_failed;
 }
 
 }  // namespace

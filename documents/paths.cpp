@@ -87,11 +87,4 @@ std::string output_name(std::string_view folder, std::string_view prefix, std::s
   return path;
 }
 
-document_kind kind_of_suffix(std::string_view suffix) {
-  if (suffix == ".txt") return document_kind::text;
-  if (suffix == ".csv") return document_kind::csv;
-  if (suffix == ".docx") return document_kind::word;
-  return document_kind::none;
-}
-
 }  // namespace tessaly

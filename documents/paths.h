@@ -1,5 +1,5 @@
-// Input path parts, output names, the source stem of an encrypted file and
-// the document kind. Pure functions (run_timestamp reads the clock, working_directory
+// Input path parts, output names and the source stem of an encrypted file.
+// Pure functions (run_timestamp reads the clock, working_directory
 // the process); any thread.
 #pragma once
 
@@ -36,9 +36,5 @@ std::string output_name(std::string_view folder, std::string_view prefix, std::s
 // match of "an_.+?_\d{4}-\d{2}" (any Unicode decimal digit, "." excludes only
 // LF) less "an_" and the last eight characters. Nothing when there is no match.
 std::optional<std::string> source_stem(std::string_view stem);
-
-enum class document_kind { none, text, csv, word };
-// ".txt", ".csv", ".docx", compared exactly; anything else is none.
-document_kind kind_of_suffix(std::string_view suffix);
 
 }  // namespace tessaly

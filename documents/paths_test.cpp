@@ -106,22 +106,6 @@ TEST(SourceStem, ManyThreadsAtOnce) {
   EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
-TEST(KindOfSuffix, ExactSuffixesOnly) {
-  struct Case {
-    const char* suffix;
-    document_kind kind;
-  };
-  const Case cases[] = {
-      {".txt", document_kind::text},  {".csv", document_kind::csv},
-      {".docx", document_kind::word}, {".TXT", document_kind::none},
-      {".Docx", document_kind::none}, {".doc", document_kind::none},
-      {"", document_kind::none},      {"txt", document_kind::none},
-      {".txt ", document_kind::none}, {".csv.txt", document_kind::none},
-  };
-  for (const Case& c : cases) EXPECT_EQ(kind_of_suffix(c.suffix), c.kind) << c.suffix;
-  EXPECT_EQ(kind_of_suffix(split_input_path("/a/REPORT.TXT").suffix), document_kind::none);
-}
-
 TEST(NextSecond, CountsOnTheCalendar) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"2024-03-05_14-07-09", "2024-03-05_14-07-10"},

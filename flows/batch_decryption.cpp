@@ -2,6 +2,7 @@
 
 #include "documents/paths.h"
 #include "flows/background_run.h"
+#include "flows/document_kinds.h"
 
 namespace tessaly::batch_decryption {
 namespace {
@@ -45,7 +46,7 @@ bool _18d(run_record& run, run_report& report, const std::string& path) noexcept
 }  // namespace
 
 bool names_an_file(const path_parts& parts) {
-  return source_stem(parts.stem).has_value() && kind_of_suffix(parts.suffix) != document_kind::none;
+  return source_stem(parts.stem).has_value() && kind_of_suffix(parts.suffix) != nullptr;
 }
 
 void win_info(run_record& run, run_report& report) noexcept {

@@ -20,7 +20,7 @@ struct run_record : flow_run {
 };
 
 // Whether a path of these parts names an an file: a source stem in its stem
-// and a suffix of one of the three kinds. The one-file window tells this
+// and the suffix of a document kind. The one-file window tells this
 // before a run.
 bool names_an_file(const path_parts& parts);
 

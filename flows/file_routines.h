@@ -19,7 +19,8 @@ enum class file_outcome {
   limit,             // the document holds more than 100 characters, or is a text file
                      // too large to hold 100; nothing written
   not_an_file,       // decryption: the stem holds no source stem; nothing read or written
-  unsupported_kind,  // the suffix is not exactly .txt, .csv or .docx; nothing written
+  unsupported_kind,  // the suffix names no document kind (flows/document_kinds.h);
+                     // nothing written
   undecodable,       // decryption: written, but some units were no encoded text under
                      // this key and stand as "Error" (a unit beginning with "E" is the
                      // decoder's own rule and counts as decoded)
@@ -42,8 +43,8 @@ struct file_result {
 // documents by their own rules), encodes every unit with the document total
 // starting at 0, writes the an_ file and then the ge_ copy beside the input,
 // both named with `timestamp`. The copy holds the bytes that were encrypted:
-// an input written or replaced while it is read and copied is unreadable. A suffix other than
-// exactly .txt, .csv or .docx is unsupported_kind, and nothing is written, not even the copy.
+// an input written or replaced while it is read and copied is unreadable. A suffix of no
+// document kind is unsupported_kind, and nothing is written, not even the copy.
 //
 // No output replaces an existing file: where a name is taken, the output
 // takes the next free second instead of `timestamp` (the an_ file a second
@@ -57,7 +58,7 @@ file_result encrypt_file(const std::string& path, const key_parameters& key,
 // fu_ file beside the input, named from the source stem and `timestamp` (or
 // a later free second, as above). A decrypted text file holding a character
 // that the system code page lacks is written as UTF-8 with a byte-order mark.
-// A name without a source stem, or with a suffix other than the three, is
+// A name without a source stem, or with a suffix of no document kind, is
 // not_an_file. A text file's digits may have white space around them; "0"
 // gives an empty fu_ file.
 file_result decrypt_file(const std::string& path, const key_parameters& key,

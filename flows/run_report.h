@@ -25,8 +25,29 @@ enum class run_ending {
                        // reads in none of its encodings
   word_read_error,     // single-file encryption stopped: a Word document
                        // cannot be opened
-  unsupported_kind,    // single-file encryption stopped: no .txt, .csv or .docx
+  unsupported_kind,    // single-file encryption stopped: the suffix names no kind
 };
+
+// Whether every file was done as asked, for the runs that end in success
+// or some_files_failed alone: batch encryption and the command line. Any
+// other ending counts as not done.
+inline bool every_file_done(run_ending ending) {
+  switch (ending) {
+    case run_ending::success:
+      return true;
+    case run_ending::some_files_failed:
+    case run_ending::some_files_skipped:
+    case run_ending::undecodable_units:
+    case run_ending::limit:
+    case run_ending::read_error:
+    case run_ending::write_error:
+    case run_ending::encoding_error:
+    case run_ending::word_read_error:
+    case run_ending::unsupported_kind:
+      break;
+  }
+  return false;
+}
 
 class run_report {
  public:

@@ -2,6 +2,7 @@
 
 #include "documents/paths.h"
 #include "flows/background_run.h"
+#include "flows/document_kinds.h"
 
 namespace tessaly::single_encryption {
 namespace {
@@ -11,10 +12,13 @@ run_ending _18e(run_record& run, run_report& report) noexcept {
   run.ppp = 0;
   run.flag = 0;
   const std::string& path = run.file.front();
-  bool word = false;
+  // Each kind tells how an input that cannot be read ends the run.
+  run_ending unreadable = run_ending::encoding_error;
   const file_result result = without_exceptions([&] {
     before_file(path);
-    word = kind_of_suffix(split_input_path(path).suffix) == document_kind::word;
+    if (const document_kind* kind = kind_of_suffix(split_input_path(path).suffix)) {
+      unreadable = kind->unreadable_ending;
+    }
     return encrypt_file(path, run.key, single_file_text_order, run.dt_now);
   });
   tell([&] { report.file_done(path, result); });
@@ -27,7 +31,7 @@ run_ending _18e(run_record& run, run_report& report) noexcept {
       run.ppp = 1;
       return run_ending::limit;
     case file_outcome::unreadable:
-      return word ? run_ending::word_read_error : run_ending::encoding_error;
+      return unreadable;
     case file_outcome::unsupported_kind:
       return run_ending::unsupported_kind;
     case file_outcome::not_an_file:

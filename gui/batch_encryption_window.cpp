@@ -22,7 +22,7 @@ using batch_encryption::run_record;
 
 display_changes display_of(run_ending ending) {
   return panels::run_end(
-      {ending == run_ending::success ? panels::success_line() : panels::partial_error_line()});
+      {every_file_done(ending) ? panels::success_line() : panels::partial_error_line()});
 }
 
 void button_a_clicked(status_window& window, const std::shared_ptr<run_record>& run) {

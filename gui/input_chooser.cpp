@@ -3,6 +3,7 @@
 #include "app/conf_paths.h"
 #include "app/config_files.h"
 #include "app/program_place.h"
+#include "flows/document_kinds.h"
 #include "gui/tcl_layer.h"
 
 namespace tessaly {
@@ -10,7 +11,9 @@ namespace tessaly {
 std::vector<std::string> choose_input_files(Tcl_Interp* interp, selection how) {
   tcl::require_ui_thread();
   std::string folder = read_initial_folder(initial_folder_path, default_chooser_folder());
-  tcl::obj patterns = tcl::list({".csv", ".txt", ".docx"});
+  std::vector<tcl::obj> suffixes;
+  for (const document_kind& kind : document_kinds()) suffixes.emplace_back(kind.suffix);
+  tcl::obj patterns = tcl::list(suffixes);
   std::vector<tcl::obj> words{"tk_getOpenFile", "-parent", ".", "-filetypes",
                               tcl::list({tcl::list({"入力可能ファイル", patterns})})};
   if (!folder.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flows/document_kinds.h"
 #include "gui/ui_font.h"
 #include "tests/core/code_page_text.h"
 #include "tests/gui/flow_testing.h"
@@ -135,6 +136,22 @@ TEST_F(MainWindow, WidgetsMatchTheTable) {
       children);
   EXPECT_EQ(tcl::call(gui_interp(), {"wm", "protocol", ".", "WM_DELETE_WINDOW"}).text,
             "click_exit");
+}
+
+// The list of input files under "※入力可能ファイル" is laid out by hand;
+// a document kind missing from it is one the user is never told of.
+TEST_F(MainWindow, ListsEveryDocumentKind) {
+  std::string listed;
+  for (const std::string& child :
+       tcl::list_elements(gui_interp(), tcl::call_obj(gui_interp(), {"winfo", "children", "."}))) {
+    if (tcl::call(gui_interp(), {"winfo", "class", child}).text == "Label") {
+      listed += get(child, "-text") + "\n";
+    }
+  }
+  for (const document_kind& kind : document_kinds()) {
+    EXPECT_NE(listed.find(std::string("(") + kind.suffix + ")\n"), std::string::npos)
+        << kind.suffix;
+  }
 }
 
 // Where each widget lies at 96 dpi with the program's fonts.

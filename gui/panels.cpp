@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "flows/document_kinds.h"
 #include "gui/file_name_lines.h"
 
 namespace tessaly::panels {
@@ -64,19 +65,9 @@ display_change file_name_line(const std::string& stem) {
   return line(txt2, "ファイル名：" + stem, file_name_line_size());
 }
 
-namespace {
-const char* type_text(const std::string& suffix) {
-  if (suffix == ".txt") return "ファイルタイプ：テキストファイル";
-  if (suffix == ".csv") return "ファイルタイプ：CSVファイル";
-  if (suffix == ".docx") return "ファイルタイプ：Wordファイル";
-  return nullptr;
-}
-}  // namespace
-
-bool has_type_line(const std::string& suffix) { return type_text(suffix) != nullptr; }
 display_change type_line(const std::string& suffix) {
-  const char* text = type_text(suffix);
-  return line(txt3, text ? text : "");
+  const document_kind* kind = kind_of_suffix(suffix);
+  return line(txt3, kind ? std::string("ファイルタイプ：") + kind->type_name : "");
 }
 
 display_change encryption_count_line(std::size_t count) {

@@ -43,8 +43,8 @@ display_change topmost();
 // "ファイル名：" + stem, as txt2, in a size that draws every character of
 // the name whole (gui/file_name_lines.h).
 display_change file_name_line(const std::string& stem);
-// The type line (txt3) for a suffix; nothing when the suffix names no kind.
-bool has_type_line(const std::string& suffix);
+// The type line (txt3) for a suffix: "ファイルタイプ：" and the kind's type
+// name; an empty line when the suffix names no document kind.
 display_change type_line(const std::string& suffix);
 // "選択された" + count + "ファイルを暗号化します" / "ファイルを復号化します", as txt2.
 display_change encryption_count_line(std::size_t count);

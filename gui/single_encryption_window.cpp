@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/paths.h"
+#include "flows/document_kinds.h"
 #include "flows/single_encryption.h"
 #include "gui/file_flow_run.h"
 #include "gui/flow_entries.h"
@@ -63,7 +64,7 @@ bool refuse_choice(status_window& window, bool handed, const std::vector<std::st
     window.apply(panels::cancelled_panel());
     return true;
   }
-  if (kind_of_suffix(parts.suffix) == document_kind::none) {
+  if (kind_of_suffix(parts.suffix) == nullptr) {
     window.apply(panels::unsupported_file_panel());
     return true;
   }

@@ -1,0 +1,161 @@
+#include "flows/document_routines.h"
+
+#include "cipher/decoder.h"
+#include "cipher/encoder.h"
+#include "documents/csv_table.h"
+#include "documents/text_file.h"
+#include "documents/unit_conversion.h"
+#include "documents/word_document.h"
+
+namespace tessaly {
+namespace {
+
+// The encoder as the unit conversion of one document: `aacnt` is that
+// document's character total, set to 0 by the caller before the first unit.
+unit_conversion encoding_conversion(const key_parameters& key, int& aacnt) {
+  return [&key, &aacnt](const std::string& unit) -> std::optional<std::string> {
+    encode_result encoded = encode_text(unit, key, aacnt);
+    if (encoded.status == encode_status::limit_error) return std::nullopt;
+    return encoded.digits;
+  };
+}
+
+// The decoder as the unit conversion of one document. A unit that is no
+// encoded text under this key becomes "Error" in its place and sets
+// `undecodable`, so that the file is not reported as plain success.
+unit_conversion decoding_conversion(const key_parameters& key, bool& undecodable) {
+  return [&key, &undecodable](const std::string& unit) -> std::optional<std::string> {
+    decode_result decoded = decode_text(unit, key);
+    if (decoded.status == decode_status::invalid) undecodable = true;
+    return decoded.text;
+  };
+}
+
+document_output staged(bool write_ok, bool undecodable = false) {
+  return {write_ok ? file_outcome::written : file_outcome::write_failed, undecodable};
+}
+
+document_output stage_text(staged_file& out, const std::string& text, bool undecodable = false) {
+  std::optional<std::string> bytes = text_file_bytes(text);
+  // Only a text that is no UTF-8 at all has no bytes; for the run it is a
+  // write that failed.
+  if (!bytes) return {file_outcome::write_failed};
+  return staged(out.write(*bytes), undecodable);
+}
+
+document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
+                           bool undecodable = false) {
+  std::string bytes;
+  switch (build_paragraphs_package(paragraphs, bytes)) {
+    case word_write_status::ok:
+      return staged(out.write(bytes), undecodable);
+    case word_write_status::too_large:
+      // A document whose output could not be read back is refused like a
+      // CSV table past its bound: as too large to carry.
+      return {file_outcome::unreadable};
+    case word_write_status::unrepresentable:
+      // A decoded text that XML cannot carry (a control character) is not
+      // written at all; for the run it is a write that failed.
+    case word_write_status::write_failed:
+      break;
+  }
+  return {file_outcome::write_failed};
+}
+
+// What the converted table's write gave, as an outcome of the file.
+document_output staged(csv_convert_write_status status, bool undecodable = false) {
+  switch (status) {
+    case csv_convert_write_status::written:
+      return {file_outcome::written, undecodable};
+    case csv_convert_write_status::stopped:
+      return {file_outcome::limit};
+    case csv_convert_write_status::write_failed:
+      break;
+  }
+  return {file_outcome::write_failed};
+}
+
+}  // namespace
+
+// A text file is one unit: its whole text, line breaks included.
+document_output encrypt_text_document(const std::string& path, const key_parameters& key,
+                                      const encoding_list& encodings, staged_file& out) {
+  text_read_result input = read_text_file(path, encodings);
+  // A file too large to read cannot hold a document within the limit.
+  if (input.status == text_read_status::too_large) return {file_outcome::limit};
+  if (input.status != text_read_status::ok) return {file_outcome::unreadable};
+  int aacnt = 0;
+  encode_result encoded = encode_text(input.text, key, aacnt);
+  if (encoded.status == encode_status::limit_error) return {file_outcome::limit};
+  // The digits of the encoded text, or "0" for an empty text.
+  return stage_text(out, encoded.digits);
+}
+
+document_output decrypt_text_document(const std::string& path, const key_parameters& key,
+                                      staged_file& out) {
+  text_read_result input = read_text_file(path, encrypted_file_order);
+  // Too large for an encoded text, so it is no readable an file.
+  if (input.status != text_read_status::ok) return {file_outcome::unreadable};
+  bool undecodable = false;
+  std::optional<std::string> text = decoding_conversion(
+      key, undecodable)(std::string(without_surrounding_white_space(input.text)));
+  return stage_text(out, *text, undecodable);
+}
+
+// Every present cell is one unit, row by row and left to right; missing cells
+// stay missing and add nothing to the total. The cells are converted as they
+// are written, so the converted table is never held whole.
+document_output encrypt_csv_document(const std::string& path, const key_parameters& key,
+                                     const encoding_list&, staged_file& out) {
+  const csv_read_result input = read_csv_table(path, csv_side::encryption);
+  // The reader stopped keeping cells once their texts passed the limit.
+  if (input.status == csv_read_status::over_limit) return {file_outcome::limit};
+  if (input.status != csv_read_status::ok) return {file_outcome::unreadable};
+  int aacnt = 0;
+  const unit_conversion encode = encoding_conversion(key, aacnt);
+  return staged(convert_and_format_csv_table(
+      input.table, [&](const csv_value& value) { return encode(cell_text(value)); },
+      [&](std::string_view piece) { return out.write(piece); }));
+}
+
+document_output decrypt_csv_document(const std::string& path, const key_parameters& key,
+                                     staged_file& out) {
+  const csv_read_result input = read_csv_table(path, csv_side::decryption);
+  if (input.status != csv_read_status::ok) return {file_outcome::unreadable};
+  bool undecodable = false;
+  const unit_conversion decode = decoding_conversion(key, undecodable);
+  // Encoded texts are read as text cells; a number or boolean cell (a file
+  // that the encryption side did not write) is no encoded text.
+  const csv_convert_write_status status = convert_and_format_csv_table(
+      input.table,
+      [&](const csv_value& value) -> std::optional<std::string> {
+        if (const std::string* text = std::get_if<std::string>(&value)) return decode(*text);
+        undecodable = true;
+        return "Error";
+      },
+      [&](std::string_view piece) { return out.write(piece); });
+  return staged(status, undecodable);
+}
+
+document_output encrypt_word_document(const std::string& path, const key_parameters& key,
+                                      const encoding_list&, staged_file& out) {
+  const word_read_result input = read_paragraphs(path);
+  if (input.status != word_read_status::ok) return {file_outcome::unreadable};
+  int aacnt = 0;
+  const paragraphs_conversion encoded =
+      convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
+  if (encoded.status == conversion_status::stopped) return {file_outcome::limit};
+  return stage_word(out, encoded.paragraphs);
+}
+
+document_output decrypt_word_document(const std::string& path, const key_parameters& key,
+                                      staged_file& out) {
+  const word_read_result input = read_paragraphs(path);
+  if (input.status != word_read_status::ok) return {file_outcome::unreadable};
+  bool undecodable = false;
+  const paragraphs_conversion decoded =
+      convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
+  return stage_word(out, decoded.paragraphs, undecodable);
+}
+
+}  // namespace tessaly
