@@ -36,5 +36,4 @@ struct tessaly_documents_module {
                                                    tessaly::word_write_status& out);
   tessaly::module_call (*source_stem)(std::string_view stem, std::optional<std::string>& out);
 };
-
 }
