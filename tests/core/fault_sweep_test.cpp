@@ -57,6 +57,9 @@ struct job {
   const char* replaces = "";  // a file that the job writes over by design
 };
 
+// Test listings name a job by its name, not by its bytes.
+void PrintTo(const job& j, std::ostream* out) { *out << j.name; }
+
 std::vector<job> jobs() {
   const auto encrypt = [](const char* input) {
     return [input](const temp_folder& folder) {
