@@ -3,8 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "cipher/decoder.h"
-#include "cipher/encoder.h"
+#include "cipher/unit_cipher.h"
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
 #include "cli/unit_input.h"
@@ -39,6 +38,27 @@ int without_exceptions(std::ostream& err, Command&& command) noexcept {
   return exit_usage;
 }
 
+// One line on why decode read no text; a unit sealed with a protected key
+// that is not loaded names that key, so that the user knows which to fetch.
+std::string why_not_decoded(const unit_decode_result& result, unit_input_status input) {
+  if (input == unit_input_status::too_long)
+    return "the input is not an encoded text under this key";
+  switch (result.refusal) {
+    case unit_refusal::other_protected_key:
+      return "the input was encrypted with the protected key " + result.key_id +
+             ", not with the loaded one";
+    case unit_refusal::no_protected_key:
+      return "the input was encrypted with the protected key " + result.key_id +
+             ", and no protected key is loaded";
+    case unit_refusal::later_version:
+      return "the input was encrypted in protected mode by a later version of Tessaly";
+    case unit_refusal::damaged:
+    case unit_refusal::none:
+      break;
+  }
+  return "the input is not an encoded text under this key";
+}
+
 int encode_command(const key_parameters& key, std::istream& in, std::ostream& out,
                    std::ostream& err) {
   const unit_input input = read_text_unit(in);
@@ -58,7 +78,7 @@ int encode_command(const key_parameters& key, std::istream& in, std::ostream& ou
       return exit_over_limit;
   }
   int aacnt = 0;
-  const encode_result result = encode_text(input.bytes, key, aacnt);
+  const encode_result result = encode_unit(input.bytes, key, aacnt);
   if (result.status == encode_status::limit_error) {
     err << "tessaly-cli: the text has " << aacnt
         << " characters (UTF-16 units); at most 100 can be encrypted\n";
@@ -77,9 +97,9 @@ int decode_command(const key_parameters& key, std::istream& in, std::ostream& ou
   }
   // A unit too long for an encoded text is refused like any other that is
   // none; one that begins with "E" is the decoder's own "Error".
-  const decode_result result = decode_text(input.bytes, key);
+  const unit_decode_result result = decode_unit(input.bytes, key);
   if (result.status == decode_status::invalid || input.status == unit_input_status::too_long) {
-    err << "tessaly-cli: the input is not an encoded text under this key\n";
+    err << "tessaly-cli: " << why_not_decoded(result, input.status) << '\n';
     return exit_not_encoded;
   }
   out << result.text;

@@ -1,7 +1,6 @@
 #include "flows/document_routines.h"
 
-#include "cipher/decoder.h"
-#include "cipher/encoder.h"
+#include "cipher/unit_cipher.h"
 #include "documents/csv_table.h"
 #include "documents/text_file.h"
 #include "documents/unit_conversion.h"
@@ -14,28 +13,40 @@ namespace {
 // document's character total, set to 0 by the caller before the first unit.
 unit_conversion encoding_conversion(const key_parameters& key, int& aacnt) {
   return [&key, &aacnt](const std::string& unit) -> std::optional<std::string> {
-    encode_result encoded = encode_text(unit, key, aacnt);
+    encode_result encoded = encode_unit(unit, key, aacnt);
     if (encoded.status == encode_status::limit_error) return std::nullopt;
     return encoded.digits;
   };
 }
 
+// The units of one document that stand as "Error", and the protected key
+// that the first of them named, if any: what the user needs to read them.
+struct undecodable_units {
+  bool any = false;
+  std::string key_id;
+};
+
 // The decoder as the unit conversion of one document. A unit that is no
-// encoded text under this key becomes "Error" in its place and sets
+// encoded text under this key becomes "Error" in its place and is noted in
 // `undecodable`, so that the file is not reported as plain success.
-unit_conversion decoding_conversion(const key_parameters& key, bool& undecodable) {
+unit_conversion decoding_conversion(const key_parameters& key, undecodable_units& undecodable) {
   return [&key, &undecodable](const std::string& unit) -> std::optional<std::string> {
-    decode_result decoded = decode_text(unit, key);
-    if (decoded.status == decode_status::invalid) undecodable = true;
-    return decoded.text;
+    unit_decode_result decoded = decode_unit(unit, key);
+    if (decoded.status == decode_status::invalid) {
+      if (!undecodable.any || undecodable.key_id.empty()) undecodable.key_id = decoded.key_id;
+      undecodable.any = true;
+    }
+    return std::move(decoded.text);
   };
 }
 
-document_output staged(bool write_ok, bool undecodable = false) {
-  return {write_ok ? file_outcome::written : file_outcome::write_failed, undecodable};
+document_output staged(bool write_ok, const undecodable_units& undecodable = {}) {
+  return {write_ok ? file_outcome::written : file_outcome::write_failed, undecodable.any,
+          undecodable.key_id};
 }
 
-document_output stage_text(staged_file& out, const std::string& text, bool undecodable = false) {
+document_output stage_text(staged_file& out, const std::string& text,
+                           const undecodable_units& undecodable = {}) {
   std::optional<std::string> bytes = text_file_bytes(text);
   // Only a text that is no UTF-8 at all has no bytes; for the run it is a
   // write that failed.
@@ -44,7 +55,7 @@ document_output stage_text(staged_file& out, const std::string& text, bool undec
 }
 
 document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
-                           bool undecodable = false) {
+                           const undecodable_units& undecodable = {}) {
   std::string bytes;
   switch (build_paragraphs_package(paragraphs, bytes)) {
     case word_write_status::ok:
@@ -63,10 +74,10 @@ document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
 }
 
 // What the converted table's write gave, as an outcome of the file.
-document_output staged(csv_convert_write_status status, bool undecodable = false) {
+document_output staged(csv_convert_write_status status, const undecodable_units& undecodable = {}) {
   switch (status) {
     case csv_convert_write_status::written:
-      return {file_outcome::written, undecodable};
+      return {file_outcome::written, undecodable.any, undecodable.key_id};
     case csv_convert_write_status::stopped:
       return {file_outcome::limit};
     case csv_convert_write_status::write_failed:
@@ -85,7 +96,7 @@ document_output encrypt_text_document(const std::string& path, const key_paramet
   if (input.status == text_read_status::too_large) return {file_outcome::limit};
   if (input.status != text_read_status::ok) return {file_outcome::unreadable};
   int aacnt = 0;
-  encode_result encoded = encode_text(input.text, key, aacnt);
+  encode_result encoded = encode_unit(input.text, key, aacnt);
   if (encoded.status == encode_status::limit_error) return {file_outcome::limit};
   // The digits of the encoded text, or "0" for an empty text.
   return stage_text(out, encoded.digits);
@@ -96,7 +107,7 @@ document_output decrypt_text_document(const std::string& path, const key_paramet
   text_read_result input = read_text_file(path, encrypted_file_order);
   // Too large for an encoded text, so it is no readable an file.
   if (input.status != text_read_status::ok) return {file_outcome::unreadable};
-  bool undecodable = false;
+  undecodable_units undecodable;
   std::optional<std::string> text = decoding_conversion(
       key, undecodable)(std::string(without_surrounding_white_space(input.text)));
   return stage_text(out, *text, undecodable);
@@ -122,7 +133,7 @@ document_output decrypt_csv_document(const std::string& path, const key_paramete
                                      staged_file& out) {
   const csv_read_result input = read_csv_table(path, csv_side::decryption);
   if (input.status != csv_read_status::ok) return {file_outcome::unreadable};
-  bool undecodable = false;
+  undecodable_units undecodable;
   const unit_conversion decode = decoding_conversion(key, undecodable);
   // Encoded texts are read as text cells; a number or boolean cell (a file
   // that the encryption side did not write) is no encoded text.
@@ -130,7 +141,7 @@ document_output decrypt_csv_document(const std::string& path, const key_paramete
       input.table,
       [&](const csv_value& value) -> std::optional<std::string> {
         if (const std::string* text = std::get_if<std::string>(&value)) return decode(*text);
-        undecodable = true;
+        undecodable.any = true;
         return "Error";
       },
       [&](std::string_view piece) { return out.write(piece); });
@@ -152,7 +163,7 @@ document_output decrypt_word_document(const std::string& path, const key_paramet
                                       staged_file& out) {
   const word_read_result input = read_paragraphs(path);
   if (input.status != word_read_status::ok) return {file_outcome::unreadable};
-  bool undecodable = false;
+  undecodable_units undecodable;
   const paragraphs_conversion decoded =
       convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));
   return stage_word(out, decoded.paragraphs, undecodable);

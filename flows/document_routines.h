@@ -18,7 +18,8 @@ namespace tessaly {
 // outcome that stops it (the caller then drops the staged file).
 struct document_output {
   file_outcome outcome;
-  bool undecodable = false;  // decryption: some units stand as "Error"
+  bool undecodable = false;        // decryption: some units stand as "Error"
+  std::string needed_key_id = {};  // the protected key that such a unit names, if any
 };
 
 // Encryption: every unit is encoded with the document total starting at 0.

@@ -34,6 +34,9 @@ struct file_result {
   file_outcome outcome;
   std::string output_path;  // the an_ or fu_ file, when written
   std::string copy_path;    // the ge_ copy, when written (encryption)
+  // undecodable: the id (8 hex digits) of the protected key that one of the
+  // units was sealed with and that is not loaded; empty when none names one.
+  std::string needed_key_id = {};
 };
 
 // Neither routine throws: every failure, memory running out included, is

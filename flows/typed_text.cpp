@@ -1,6 +1,6 @@
 #include "flows/typed_text.h"
 
-#include "cipher/encoder.h"
+#include "cipher/unit_cipher.h"
 #include "documents/output_files.h"
 #include "documents/paths.h"
 #include "documents/text_file.h"
@@ -31,7 +31,7 @@ typed_text_result write_typed_text(const std::string& folder, const std::string&
   const published_output ge_file = write_text_file(ge, run_timestamp(), text, {}, &an);
   if (!ge_file.published) return {typed_text_outcome::write_failed, {}, {}};
   int aacnt = 0;
-  const encode_result encoded = encode_text(text, key, aacnt);
+  const encode_result encoded = encode_unit(text, key, aacnt);
   if (encoded.status == encode_status::limit_error) {
     return {typed_text_outcome::limit, ge_file.path, {}};
   }

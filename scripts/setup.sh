@@ -8,6 +8,9 @@ packages=(
   build-essential g++ cmake pkg-config git
   # libraries
   tcl-dev tk8.6-dev libicu-dev libzip-dev libxml2-dev libfontconfig-dev
+  # protected mode's cipher (AES-256-SIV); OpenSSL's, a second implementation,
+  # only checks it in the tests
+  libgcrypt20-dev libssl-dev
   # files dropped on the main window (the Tk extension for X11 drag and drop)
   tkdnd
   # tests and benchmarks

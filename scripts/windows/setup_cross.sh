@@ -10,6 +10,9 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   # zlib built for mingw: Tcl and libzip link it
   libz-mingw-w64-dev
+  # protected mode's cipher, prebuilt for mingw by Debian (DLLs in
+  # /usr/x86_64-w64-mingw32/bin)
+  libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
   # fetching and unpacking the Debian source packages
   dpkg-dev
   # native tools for the source builds; ICU's tools package its data
