@@ -8,8 +8,12 @@ namespace tessaly {
 
 inline constexpr const char* config_folder = "conf";
 inline constexpr const char* key_file_name = "tt.hed";
+// Protected mode's key, beside the key file; made only by tessaly-cli
+// new-protected-key.
+inline constexpr const char* protected_key_file_name = "pk.hed";
 
 inline constexpr const char* key_file_path = "./conf/tt.hed";
+inline constexpr const char* protected_key_file_path = "./conf/pk.hed";
 inline constexpr const char* initial_folder_path = "./conf/dpath.hed";
 inline constexpr const char* icon_path = "conf/favicon.ico";
 inline constexpr const char* manual_path = "conf/sreadme.txt";

@@ -34,26 +34,6 @@ raw_read read_bytes(const std::string& path, std::string& bytes) {
   return missing ? raw_read::missing : raw_read::cannot_read;
 }
 
-// Creates `path` holding `bytes`, readable by its owner alone, never
-// replacing a file that exists: the bytes are written whole under a
-// temporary name in the same folder, which then takes the name only while
-// it is free. On failure nothing is left behind.
-enum class new_file_outcome { created, already_exists, failed };
-new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
-  staged_file file(utf8_text(native_path(path).parent_path()));
-  file.keep_private();
-  if (!file.ready() || !file.write(bytes)) return new_file_outcome::failed;
-  switch (file.publish_as(path)) {
-    case publish_status::published:
-      return new_file_outcome::created;
-    case publish_status::name_taken:
-      return new_file_outcome::already_exists;
-    case publish_status::failed:
-      break;
-  }
-  return new_file_outcome::failed;
-}
-
 // A new key: the 14 digits of the local time, the same bytes in every
 // ASCII-compatible code page.
 std::string new_key() { return local_time_text("%Y%m%d%H%M%S"); }
@@ -73,6 +53,21 @@ std::variant<std::string, key_file_failure> key_from_bytes(const std::string& by
 }
 
 }  // namespace
+
+new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
+  staged_file file(utf8_text(native_path(path).parent_path()));
+  file.keep_private();
+  if (!file.ready() || !file.write(bytes)) return new_file_outcome::failed;
+  switch (file.publish_as(path)) {
+    case publish_status::published:
+      return new_file_outcome::created;
+    case publish_status::name_taken:
+      return new_file_outcome::already_exists;
+    case publish_status::failed:
+      break;
+  }
+  return new_file_outcome::failed;
+}
 
 std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path) {
   std::string bytes;

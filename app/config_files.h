@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tessaly {
@@ -44,6 +45,13 @@ std::string read_initial_folder(const std::string& path, const std::string& unse
 // UTF-8 behind a byte-order mark when the code page cannot hold it), no line
 // break. Returns false when the file cannot be opened or written.
 bool write_initial_folder(const std::string& path, const std::string& folder);
+
+// Creates `path` holding `bytes`, readable by its owner alone, never
+// replacing a file that exists: the bytes are written whole under a
+// temporary name in the same folder, which then takes the name only while
+// it is free. On failure nothing is left behind. For the key files.
+enum class new_file_outcome { created, already_exists, failed };
+new_file_outcome create_new_file(const std::string& path, std::string_view bytes);
 
 // One line naming the failure, for stderr.
 std::string describe(key_file_failure failure, const std::string& path);

@@ -1,6 +1,7 @@
 // tessaly-cli: the command-line companion of the desktop program. It reads
 // the same key file (the desktop program's, unless --key-file names another)
-// and runs one command. Only new-key ever makes a key file.
+// and the protected key file beside it, and runs one command. Only new-key
+// and new-protected-key ever make a key file.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include "app/arguments.h"
 #include "app/config_files.h"
+#include "app/protected_key_file.h"
+#include "cipher/crypto_library.h"
 #include "cipher/key_parameters.h"
 #include "cli/commands.h"
 #include "cli/key_file_trust.h"
@@ -29,7 +32,16 @@ std::string help_text(const std::string& default_key) {
          "file. Tessaly needs that file to decrypt what was encrypted with its key:\n"
          "back it up. Only new-key makes a key; the other commands only read it.\n"
          "Encoded texts keep a text from a glance, not from anyone who has Tessaly (it\n"
-         "can read them without the key): use a standard encryption tool for secrets.\n"
+         "can read them without the key).\n"
+         "\n"
+         "Protected mode: where the folder of the key file also holds a protected key\n"
+         "file, pk.hed (made by new-protected-key), every text is encrypted with\n"
+         "AES-256-SIV under that key instead, in encoded texts of the same 1001 digits.\n"
+         "Those withstand anyone who lacks pk.hed, Tessaly in hand or not; but equal\n"
+         "texts give equal digits under one key, the input and its ge_ copy beside the\n"
+         "an_ file stay readable, and without pk.hed nobody can decrypt them: back it\n"
+         "up, and give a copy to each person who is to read them. decode and decrypt\n"
+         "read both kinds of encoded text in either mode.\n"
          "\n"
          "Commands:\n"
          "  encode                     read one text from standard input and print\n"
@@ -42,6 +54,11 @@ std::string help_text(const std::string& default_key) {
          "                             (fu_ files)\n"
          "  new-key                    write a new key to the key file; an existing file is\n"
          "                             never replaced, missing folders are made\n"
+         "  new-protected-key          write a new protected key, pk.hed, beside the key\n"
+         "                             file and print its key id; an existing one is never\n"
+         "                             replaced\n"
+         "  protected-key              tell where the protected key file is and its key id,\n"
+         "                             or that there is none (the digit cipher is in use)\n"
          "\n"
          "Options (before or after the command):\n"
          "  --key-file PATH  the key file. Default: the desktop program's key; " +
@@ -63,12 +80,22 @@ std::string help_text(const std::string& default_key) {
          tessaly::path_fields_help() + "Other control characters are written as \\xHH.\n" +
          "\n"
          "Exit status: 0 done; 1 (encrypt, decrypt) some file not done as asked;\n"
-         "2 wrong usage, missing or unusable key file, invalid input, or standard output\n"
-         "that cannot be written; 3 more than 100 characters; 4 not an encoded text\n"
-         "under this key.\n";
+         "2 wrong usage, missing or unusable key file or protected key file, invalid\n"
+         "input, or standard output that cannot be written; 3 more than 100 characters;\n"
+         "4 not an encoded text under this key (a unit made with a protected key that is\n"
+         "not loaded names that key's id).\n";
 }
 
-enum class command { none, encode, decode, encrypt, decrypt, new_key };
+enum class command {
+  none,
+  encode,
+  decode,
+  encrypt,
+  decrypt,
+  new_key,
+  new_protected_key,
+  protected_key
+};
 
 struct invocation {
   command what = command::none;
@@ -85,7 +112,27 @@ std::optional<command> command_named(std::string_view name) {
   if (name == "encrypt") return command::encrypt;
   if (name == "decrypt") return command::decrypt;
   if (name == "new-key") return command::new_key;
+  if (name == "new-protected-key") return command::new_protected_key;
+  if (name == "protected-key") return command::protected_key;
   return std::nullopt;
+}
+
+std::string argv_command_name(command what) {
+  switch (what) {
+    case command::new_key:
+      return "new-key";
+    case command::new_protected_key:
+      return "new-protected-key";
+    case command::protected_key:
+      return "protected-key";
+    case command::none:
+    case command::encode:
+    case command::decode:
+    case command::encrypt:
+    case command::decrypt:
+      break;
+  }
+  return "this command";
 }
 
 // Fills `call` from the arguments; a message for stderr when they are wrong.
@@ -135,7 +182,9 @@ std::optional<std::string> parse(const std::vector<std::string>& argv, invocatio
       if (call.single) return "--single belongs to encrypt";
       break;
     case command::new_key:
-      if (!call.files.empty()) return "new-key takes no FILE";
+    case command::new_protected_key:
+    case command::protected_key:
+      if (!call.files.empty()) return argv_command_name(call.what) + " takes no FILE";
       if (call.single) return "--single belongs to encrypt";
       break;
   }
@@ -166,9 +215,47 @@ int make_new_key(const std::string& path, std::ostream& out, std::ostream& err) 
   return tessaly::exit_usage;
 }
 
+// Writes a new protected key beside the key file; never replaces one.
+int make_new_protected_key(const std::string& path, std::ostream& out, std::ostream& err) {
+  const tessaly::new_protected_key made = tessaly::create_protected_key_file(path);
+  switch (made.outcome) {
+    case tessaly::new_protected_key_outcome::created:
+      out << "tessaly-cli: wrote a new protected key to " << path << " (key id " << made.key_id
+          << ")\nFrom now on everything is encrypted with it. Back it up, and give a copy to\n"
+             "each person who is to decrypt: without it nobody can read what it encrypts.\n";
+      out.flush();
+      return out ? tessaly::exit_done : tessaly::exit_usage;
+    case tessaly::new_protected_key_outcome::exists:
+      err << "tessaly-cli: the protected key file " << path
+          << " already exists; it was left as it is\n";
+      break;
+    case tessaly::new_protected_key_outcome::failed:
+      err << "tessaly-cli: the protected key file " << path
+          << " cannot be created (its folder must exist)\n";
+      break;
+  }
+  return tessaly::exit_usage;
+}
+
+// Tells whether protected mode is on, and with which key.
+int tell_protected_key(const std::string& path, const tessaly::protected_key_file& file,
+                       std::ostream& out) {
+  if (file.status == tessaly::protected_key_file_status::loaded) {
+    out << "tessaly-cli: protected mode, with the protected key " << path << " (key id "
+        << tessaly::key_id_text(file.key->id()) << ")\n";
+  } else {
+    out << "tessaly-cli: no protected key: " << path
+        << " does not exist, so the digit cipher is in use\n";
+  }
+  out.flush();
+  return out ? tessaly::exit_done : tessaly::exit_usage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: the library under protected mode is started once.
+  tessaly::start_crypto_library();
   // Ctrl-C, a closed terminal or kill during a write leave no temporary file.
   tessaly::remove_temporary_files_on_signals();
   std::ios::sync_with_stdio(false);
@@ -195,6 +282,27 @@ int main(int argc, char** argv) {
   }
   if (call.what == command::new_key) return make_new_key(call.key_file, out, err);
 
+  // The protected key lies beside the key and is judged as the key is.
+  const std::string protected_key_path = tessaly::protected_key_path_for(call.key_file);
+  if (std::optional<std::string> why = tessaly::untrusted_key_place(protected_key_path)) {
+    err << "tessaly-cli: the protected key file " << protected_key_path << ' ' << *why
+        << "; keep it in a folder of your own\n";
+    return tessaly::exit_usage;
+  }
+  if (call.what == command::new_protected_key) {
+    return make_new_protected_key(protected_key_path, out, err);
+  }
+  // Present but unusable stops every command: never the digit cipher instead.
+  tessaly::protected_key_file protection = tessaly::read_protected_key_file(protected_key_path);
+  if (const std::string why = tessaly::describe(protection.status, protected_key_path);
+      !why.empty()) {
+    err << "tessaly-cli: " << why << '\n';
+    return tessaly::exit_usage;
+  }
+  if (call.what == command::protected_key) {
+    return tell_protected_key(protected_key_path, protection, out);
+  }
+
   // Keys are only read here: a missing file is an error, never a new key.
   const auto key_string = tessaly::read_existing_key_string(call.key_file);
   if (const auto* failure = std::get_if<tessaly::key_file_failure>(&key_string)) {
@@ -205,13 +313,14 @@ int main(int argc, char** argv) {
     err << '\n';
     return tessaly::exit_usage;
   }
-  const std::optional<tessaly::key_parameters> key =
+  std::optional<tessaly::key_parameters> key =
       tessaly::make_key_parameters(std::get<std::string>(key_string));
   if (!key) {
     err << "tessaly-cli: " << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file)
         << '\n';
     return tessaly::exit_usage;
   }
+  key->protection = std::move(protection.key);
 
   // The result lines name the files and what is written beside them.
   std::string names;
@@ -228,6 +337,8 @@ int main(int argc, char** argv) {
     case command::decrypt:
       return tessaly::cli_decrypt(*key, call.files, out, err);
     case command::new_key:
+    case command::new_protected_key:
+    case command::protected_key:
     case command::none:
       break;
   }

@@ -12,6 +12,7 @@
 
 #include "app/arguments.h"
 #include "app/program_place.h"
+#include "cipher/crypto_library.h"
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
 #include "flows/background_run.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessaly: %s\n%s", wrong->c_str(), tessaly::program_usage);
     return 2;
   }
+  // Before any thread: the library under protected mode is started once.
+  tessaly::start_crypto_library();
   // Ended by a signal (the session closing, kill), the program leaves no
   // temporary file of a flow's write behind.
   tessaly::remove_temporary_files_on_signals();

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/config_files.h"
+#include "app/protected_key_file.h"
 #include "cipher/key_parameters.h"
 #include "documents/native_paths.h"
 #include "flows/background_run.h"
@@ -23,6 +24,10 @@ namespace tessaly {
 namespace {
 
 std::optional<std::string> g_late_failure;
+
+// The main window's title tells the mode at a glance.
+constexpr const char* digit_cipher_title = "Tessaly";
+constexpr const char* protected_mode_title = "Tessaly（保護モード）";
 
 bool is_folder(const char* path) {
   std::error_code error;
@@ -88,7 +93,6 @@ void on_main_window_event(ClientData data, XEvent* event) {
 std::optional<std::string> start_up(Tcl_Interp* interp, std::vector<handover> handovers) {
   // The flows keep no program-wide state, so they need no preparing.
   place_centred(interp, ".", main_window_size);
-  tcl::run(interp, {"wm", "title", ".", "Tessaly"});
   tcl::run(interp, {".", "configure", "-background", "gray"});
   tcl::run(interp, {"wm", "resizable", ".", 0, 0});
 
@@ -104,13 +108,24 @@ std::optional<std::string> start_up(Tcl_Interp* interp, std::vector<handover> ha
   // Windows reads the file itself, before the main window first shows.
   set_window_system_icon(interp, icon_path);
 
+  // The protected key first: a start that it stops makes no key file. One
+  // that is present but unusable stops the program; it never falls back to
+  // the digit cipher unnoticed.
+  protected_key_file protection = read_protected_key_file(protected_key_file_path);
+  if (std::string why = describe(protection.status, protected_key_file_path); !why.empty()) {
+    return why;
+  }
+
   auto key = read_key_string(key_file_path);
   if (auto* failure = std::get_if<key_file_failure>(&key)) return describe(*failure, key_file_path);
   // The key string is read into key parameters once, here. A key that
   // gives none would open a main window whose flows cannot start; the file
   // stays as it is, for the user to mend or restore.
-  const std::optional<key_parameters> parameters = make_key_parameters(std::get<std::string>(key));
+  std::optional<key_parameters> parameters = make_key_parameters(std::get<std::string>(key));
   if (!parameters) return describe(key_file_failure::no_key, key_file_path);
+  parameters->protection = std::move(protection.key);
+  tcl::run(interp, {"wm", "title", ".",
+                    parameters->protection ? protected_mode_title : digit_cipher_title});
 
   build_main_window(interp, *parameters, [interp] { end_program(interp); });
   // The handler owns the work until it runs; should "." never map, it goes

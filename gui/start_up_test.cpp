@@ -21,6 +21,10 @@ namespace {
 using testing::eval;
 using testing::RunningProgram;
 
+// The protected key of the published vectors (its key id 5290165f).
+constexpr const char* vectors_protected_key_line =
+    "TPK1-000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f-5290165f\n";
+
 TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
   const std::string valid_icon = testing::read_file(TESSALY_SOURCE_DIR "/conf/favicon.ico");
   struct case_ {
@@ -77,6 +81,28 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
          testing::write_file(f.file("conf/tt.hed"), "2024030514xyab");
        },
        "tt.hed", "2024030514xyab"},
+      // A protected key file that is present but unusable stops the start
+      // before the key file is made: never the digit cipher instead.
+      {"protected key file is a folder",
+       [](const testing::temp_folder& f) {
+         testing::install_supplied_conf(f.path());
+         testing::make_folder(f.file("conf/pk.hed"));
+       },
+       "pk.hed", "<missing>"},
+      {"protected key file holds a digit key",
+       [](const testing::temp_folder& f) {
+         testing::install_supplied_conf(f.path());
+         testing::write_file(f.file("conf/pk.hed"), "20240305140709");
+       },
+       "pk.hed", "<missing>"},
+      {"protected key file's id does not fit",
+       [](const testing::temp_folder& f) {
+         testing::install_supplied_conf(f.path());
+         std::string line(vectors_protected_key_line);
+         line[5] = '1';
+         testing::write_file(f.file("conf/pk.hed"), line);
+       },
+       "pk.hed", "<missing>"},
   };
   // Where symbolic links can be made (not on Windows without rights): a
   // link into a folder that does not exist, so no file can be made there.
@@ -103,6 +129,25 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
     EXPECT_NE(end.stderr_text.find(c.named_file), std::string::npos) << end.stderr_text;
     EXPECT_EQ(testing::read_file(folder.file("conf/tt.hed")), c.key_file);
   }
+}
+
+TEST_F(RunningProgram, TitleTellsProtectedMode) {
+  if (!send_works()) GTEST_SKIP() << "Tk's send does not work on this display";
+  testing::temp_folder folder;
+  testing::install_supplied_conf(folder.path());
+  testing::write_file(folder.file("conf/pk.hed"), vectors_protected_key_line);
+  testing::program program(folder.path());
+  const std::string app = wait_until_shown();
+  ASSERT_FALSE(app.empty());
+  EXPECT_EQ(ask(app, "wm title ."), "Tessaly（保護モード）");
+  // The key's bytes reach no Tcl variable.
+  EXPECT_EQ(ask(app,
+                "set found {}; foreach v [info globals] {if {[array exists ::$v]} continue; "
+                "if {[string match *000102030405* [set ::$v]]} {lappend found $v}}; set found"),
+            "");
+  // The protected key is only read, and the key file is made as ever.
+  EXPECT_EQ(testing::read_file(folder.file("conf/pk.hed")), vectors_protected_key_line);
+  EXPECT_EQ(testing::read_file(folder.file("conf/tt.hed")).size(), 14u);
 }
 
 TEST_F(RunningProgram, StartsAndEndsOnlyWhenTheUserSaysYes) {
