@@ -19,7 +19,7 @@ TITLES = {
     "flows": "flows/  run layer (core)",
     "app": "app/  configuration files (core)",
     "documents": "documents/  files and encodings (core)",
-    "cipher": "cipher/  digit cipher (core)",
+    "cipher": "cipher/  digit cipher, protected units (core)",
 }
 FOLDERS = [f for row in ROWS for f in row]
 INCLUDE = re.compile(r'#include "([a-z]+)/([^"]+)"')
