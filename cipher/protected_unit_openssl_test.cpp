@@ -43,14 +43,17 @@ bytes openssl_siv(bool seal, const bytes& key, const bytes& kid, const bytes& in
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   EXPECT_EQ(EVP_CipherInit_ex2(ctx, siv, key.data(), nullptr, seal ? 1 : 0, nullptr), 1);
   if (!seal) {
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, const_cast<unsigned char*>(tag.data())), 1);
+    EXPECT_EQ(
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, const_cast<unsigned char*>(tag.data())),
+        1);
   }
   int length = 0;
   const unsigned char header[] = {'8', '0', '1'};
   EXPECT_EQ(EVP_CipherUpdate(ctx, nullptr, &length, header, 3), 1);
   EXPECT_EQ(EVP_CipherUpdate(ctx, nullptr, &length, kid.data(), static_cast<int>(kid.size())), 1);
   bytes out(input.size());
-  const int updated = EVP_CipherUpdate(ctx, out.data(), &length, input.data(), static_cast<int>(input.size()));
+  const int updated =
+      EVP_CipherUpdate(ctx, out.data(), &length, input.data(), static_cast<int>(input.size()));
   int final_length = 0;
   const bool ok = updated == 1 && EVP_CipherFinal_ex(ctx, out.data() + length, &final_length) == 1;
   if (ok && seal) {

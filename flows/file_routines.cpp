@@ -71,8 +71,10 @@ file_result decrypt_file_throwing(const std::string& path, const key_parameters&
   const output_slot fu{parts.folder, "fu_", *source, parts.suffix};
   const published_output fu_file = publish_output(fu_bytes, fu, timestamp);
   if (!fu_file.published) return {file_outcome::write_failed, {}, {}};
-  return {decrypted.undecodable ? file_outcome::undecodable : file_outcome::written, fu_file.path,
-          {}, decrypted.needed_key_id};
+  return {decrypted.undecodable ? file_outcome::undecodable : file_outcome::written,
+          fu_file.path,
+          {},
+          decrypted.needed_key_id};
 }
 
 }  // namespace
