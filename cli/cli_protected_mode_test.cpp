@@ -50,7 +50,6 @@ bool protected_unit(const std::string& unit) {
   return unit.starts_with("801") && unit.find('9') == std::string::npos;
 }
 
-
 TEST(CliProtectedMode, TheKeyIsMadeOnceReadableByItsOwnerAndNamedByItsId) {
   temp_folder keys;
   const cli_run none = run_cli(keys, {"protected-key"});
