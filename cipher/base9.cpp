@@ -35,17 +35,28 @@ std::string base9_digits(const base9_value& value) {
   std::size_t end = base9_digit_count;
   // Each division by 9^9 gives the next nine digits from the right; the
   // number shrinks as it goes, and the zeros above it are already there.
+  // Eight divisions go through the limbs together, each taking the limb of
+  // the quotient that the one before has just made: their chains of
+  // remainders then overlap in the processor instead of waiting on each other.
+  constexpr int together = 8;
   while (top >= 0 && end > 0) {
-    std::uint64_t remainder = 0;
+    std::array<std::uint64_t, together> remainder{};
     for (int i = top; i >= 0; --i) {
-      const std::uint64_t current = remainder << 32 | number[i];
-      number[i] = static_cast<std::uint32_t>(current / nine_to_the_nine);
-      remainder = current % nine_to_the_nine;
+      std::uint32_t limb = number[i];
+      for (std::uint64_t& r : remainder) {
+        const std::uint64_t current = r << 32 | limb;
+        limb = static_cast<std::uint32_t>(current / nine_to_the_nine);
+        r = current % nine_to_the_nine;
+      }
+      number[i] = limb;
     }
     while (top >= 0 && number[top] == 0) --top;
-    for (int k = 0; k < 9 && end > 0; ++k) {
-      digits[--end] = static_cast<char>('0' + remainder % 9);
-      remainder /= 9;
+    for (const std::uint64_t r : remainder) {
+      std::uint64_t rest = r;
+      for (int k = 0; k < 9 && end > 0; ++k) {
+        digits[--end] = static_cast<char>('0' + rest % 9);
+        rest /= 9;
+      }
     }
   }
   return digits;
