@@ -5,6 +5,7 @@
 #include "app/conf_paths.h"
 #include "app/config_files.h"
 #include "cipher/crypto_library.h"
+#include "cipher/system_random.h"
 #include "documents/file_io.h"
 #include "documents/native_paths.h"
 
@@ -39,12 +40,16 @@ protected_key_file read_protected_key_file(const std::string& path) {
 }
 
 std::string protected_key_path_for(const std::string& key_file_path) {
-  return utf8_text(native_path(key_file_path).parent_path() / native_path(protected_key_file_name));
+  // The folder as the user wrote it, separators and all, so that messages
+  // name both files alike.
+  const std::size_t end = key_file_path.find_last_of(path_separators);
+  const std::string folder = end == std::string::npos ? "" : key_file_path.substr(0, end + 1);
+  return folder + protected_key_file_name;
 }
 
 new_protected_key create_protected_key_file(const std::string& path) {
   protected_master master{};
-  strong_random_bytes(master);
+  if (!system_random_bytes(master)) return {new_protected_key_outcome::failed, {}};
   std::string line = protected_key_line(master);
   const std::shared_ptr<const protected_key> key = protected_key::derive(master);
   wipe(master);

@@ -119,11 +119,6 @@ bool siv_decrypt(std::span<const unsigned char, 64> key, std::span<const unsigne
   return ok;
 }
 
-void strong_random_bytes(std::span<unsigned char> out) {
-  start_crypto_library();
-  gcry_randomize(out.data(), out.size(), GCRY_VERY_STRONG_RANDOM);
-}
-
 void wipe(std::span<unsigned char> bytes) {
   volatile unsigned char* p = bytes.data();
   for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;

@@ -33,9 +33,6 @@ bool siv_decrypt(std::span<const unsigned char, 64> key, std::span<const unsigne
                  std::span<const unsigned char> second, std::span<const unsigned char, 16> tag,
                  std::span<const unsigned char> cipher, std::span<unsigned char> plain);
 
-// Fills `out` from the library's strongest random source.
-void strong_random_bytes(std::span<unsigned char> out);
-
 // Overwrites `bytes` with zeros in a way the compiler keeps: for keys and
 // texts that must not linger in memory.
 void wipe(std::span<unsigned char> bytes);

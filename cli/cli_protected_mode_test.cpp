@@ -11,6 +11,7 @@
 
 #include "documents/word_document.h"
 #include "tests/core/cli_runner.h"
+#include "tests/core/code_page_text.h"
 #include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
@@ -158,14 +159,14 @@ TEST(CliProtectedMode, EveryKindSealedAndReadBackOnlyWithItsKey) {
   ASSERT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(read_paragraphs(fields(decrypted.lines.at(2)).at(2)).paragraphs,
             (paragraph_list{"拝啓", "", "敬具 😀"}));
-  const std::string memo_back = read_bytes(fields(decrypted.lines.at(0)).at(2));
-  EXPECT_NE(memo_back.find("山田太郎"), std::string::npos) << memo_back;
+  EXPECT_EQ(read_bytes(fields(decrypted.lines.at(0)).at(2)),
+            testing::written_text("東京都千代田区1-1\r\n山田太郎"));
 
   // Without it: not done, the key named, never a wrong text.
   temp_folder bare;
   strings bare_args = {"decrypt"};
   for (const std::string& an : an_files) {
-    bare_args.push_back(bare.write(an.substr(an.rfind('/') + 1), read_bytes(an)));
+    bare_args.push_back(bare.write(an.substr(an.find_last_of("/\\") + 1), read_bytes(an)));
   }
   temp_folder digit_keys;
   const cli_run refused = run_cli(digit_keys, bare_args);
@@ -181,16 +182,16 @@ TEST(CliProtectedMode, EveryKindSealedAndReadBackOnlyWithItsKey) {
             (paragraph_list{"Error", "", "Error"}));
 
   // decode names the key too, with its own status.
-  const cli_run decode = run_cli(digit_keys, {"decode"}, memo_units[0]);
+  const cli_run decode = run_cli(digit_keys, {"--utf8", "decode"}, memo_units[0]);
   EXPECT_EQ(decode.status, 4);
   EXPECT_NE(decode.err.find("5290165f"), std::string::npos) << decode.err;
 }
 
 TEST(CliProtectedMode, ADocumentOfBothKindsDecryptsWhole) {
   temp_folder keys;
-  const cli_run digit_unit = run_cli(keys, {"encode"}, "鈴木");
+  const cli_run digit_unit = run_cli(keys, {"--utf8", "encode"}, "鈴木");
   keys.write("pk.hed", vectors_key_line);
-  const cli_run sealed_unit = run_cli(keys, {"encode"}, "山田");
+  const cli_run sealed_unit = run_cli(keys, {"--utf8", "encode"}, "山田");
   ASSERT_EQ(digit_unit.status, 0);
   ASSERT_EQ(sealed_unit.status, 0);
   ASSERT_TRUE(protected_unit(sealed_unit.lines.at(0)));

@@ -38,7 +38,7 @@ mkdir -p "$app/bin" "$app/lib"
 cp "$work/build/smoke.exe" "$prefix"/bin/tclsh*.exe "$app/bin/"
 dlls=$(needed_dlls "$app"/bin/*.exe | sort)
 echo "smoke: DLLs beside the programs: ${dlls//$'\n'/ }"
-for dll in $dlls; do cp "$prefix/bin/$dll" "$app/bin/"; done
+for dll in $dlls; do cp "$(dll_source "$dll")" "$app/bin/"; done
 # Tcl looks for its library in ../lib/tcl8.6 seen from its DLL, Tk for its
 # own beside it; tcl8/ holds the modules (msgcat) that Tk's dialogs load.
 cp -r "$prefix/lib/tcl8.6" "$prefix/lib/tcl8" "$prefix/lib/tk8.6" "$app/lib/"

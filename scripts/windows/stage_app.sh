@@ -24,7 +24,7 @@ for exe in tessaly.exe tessaly-cli.exe; do
   "$host-strip" --strip-unneeded -o "$out/bin/$exe" "$build/$exe"
 done
 for dll in $(needed_dlls "$out"/bin/*.exe | sort); do
-  "$host-strip" --strip-unneeded -o "$out/bin/$dll" "$prefix/bin/$dll"
+  "$host-strip" --strip-unneeded -o "$out/bin/$dll" "$(dll_source "$dll")"
 done
 # Tcl finds lib/tcl8.6 from its DLL's folder's parent, Tk its library
 # beside it; tcl8/ holds the modules (msgcat) that Tk's dialogs load.

@@ -36,7 +36,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine started in this locale reports code page 932, as a Japanese Windows;
 # the programs find their DLLs through WINEPATH.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-export WINEPATH="Z:${prefix//\//\\}\\bin"
+# Debian's prebuilt mingw DLLs (libgcrypt) lie in its mingw sysroot.
+export WINEPATH="Z:${prefix//\//\\}\\bin;Z:\\usr\\x86_64-w64-mingw32\\bin"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 started=$(date +%s)
 "$wine" wineboot -i >/dev/null 2>&1
