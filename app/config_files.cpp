@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 
+#include "app/private_folders.h"
 #include "documents/file_io.h"
 #include "documents/local_clock.h"
 #include "documents/native_paths.h"
@@ -16,15 +16,12 @@
 namespace tessaly {
 namespace {
 
-// Both files hold one short line; anything far larger is no file of ours.
-constexpr std::uint64_t max_config_bytes = 1 << 20;
-
 enum class raw_read { ok, missing, cannot_read };
 
 // The bytes of `path`. Only a name that does not exist counts as missing;
 // a folder, a device, a file too large or unreadable cannot be read.
 raw_read read_bytes(const std::string& path, std::string& bytes) {
-  read_result file = read_whole_file(path, max_config_bytes);
+  read_result file = read_whole_file(path, max_key_file_bytes);
   if (file.status == read_status::ok) {
     bytes = std::move(file.bytes);
     return raw_read::ok;
@@ -66,19 +63,19 @@ std::string first_line(const std::string& text) {
   return text.substr(0, end) + '\n';
 }
 
-std::variant<std::string, key_file_failure> key_from_bytes(const std::string& bytes) {
+}  // namespace
+
+std::variant<std::string, key_file_failure> key_string_from_bytes(const std::string& bytes) {
   std::optional<std::string> text = decode_system_code_page(bytes);
   if (!text) return key_file_failure::cannot_decode;
   return first_line(*text);
 }
 
-}  // namespace
-
 std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path) {
   std::string bytes;
   switch (read_bytes(path, bytes)) {
     case raw_read::ok:
-      return key_from_bytes(bytes);
+      return key_string_from_bytes(bytes);
     case raw_read::cannot_read:
       return key_file_failure::cannot_read;
     case raw_read::missing:
@@ -116,9 +113,9 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
 new_key_outcome create_key_file(const std::string& path) {
   const std::string key = new_key();
   if (key.size() != 14) return new_key_outcome::failed;
-  std::error_code error;
+  // A folder that failed to be made fails the key's creation below.
   const std::filesystem::path folder = native_path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (!folder.empty()) make_private_folders(folder);
   switch (create_new_file(path, key)) {
     case new_file_outcome::created:
       return new_key_outcome::created;

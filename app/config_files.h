@@ -3,6 +3,7 @@
 // called on the UI thread by the desktop program and by tessaly-cli.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -17,6 +18,14 @@ enum class key_file_failure {
                   // short); never replaced
 };
 
+// Both files hold one short line; anything far larger is no file of ours.
+inline constexpr std::uint64_t max_key_file_bytes = 1 << 20;
+
+// The key string held by the bytes of a key file: their first line, read
+// in the system code page with universal line ends, with its one line feed
+// when a line break follows it.
+std::variant<std::string, key_file_failure> key_string_from_bytes(const std::string& bytes);
+
 // Gives the key string: the first line of `path`, read in the system code
 // page with universal line ends, with its one line feed when a line break
 // follows it. A missing file is created with the 14 digits of the local time
@@ -30,7 +39,8 @@ enum class new_key_outcome { created, exists, failed };
 
 // Writes a new key (the 14 digits of the local time) to `path`, readable by
 // its owner alone, unless a file of that name exists: that one is never
-// replaced. Missing folders on the way are made.
+// replaced. Missing folders on the way are made for the owner alone
+// (app/private_folders.h).
 new_key_outcome create_key_file(const std::string& path);
 
 // Gives the folder in which a file chooser opens: the first line of `path`

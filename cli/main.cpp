@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/key_file_trust.h"
 #include "cli/key_location.h"
+#include "cli/key_reading.h"
 #include "cli/result_lines.h"
 #include "cli/standard_streams.h"
 #include "documents/temporary_files.h"
@@ -183,35 +184,25 @@ int main(int argc, char** argv) {
   }
   if (call.key_file.empty()) call.key_file = tessaly::default_key_file();
   if (call.help) {
-    out << help_text(call.key_file);
+    out << help_text(call.key_file.empty() ? "none known, --key-file needed" : call.key_file);
     out.flush();
     return out ? tessaly::exit_done : tessaly::exit_usage;
   }
+  if (call.key_file.empty()) {
+    err << "tessaly-cli: " << tessaly::unknown_key_place() << '\n';
+    return tessaly::exit_usage;
+  }
   // A key that another user could swap protects nothing from that user.
-  if (std::optional<std::string> why = tessaly::untrusted_key_place(call.key_file)) {
-    err << "tessaly-cli: the key file " << call.key_file << ' ' << *why
-        << "; keep it in a folder of your own\n";
-    return tessaly::exit_usage;
-  }
-  if (call.what == command::new_key) return make_new_key(call.key_file, out, err);
-
-  // Keys are only read here: a missing file is an error, never a new key.
-  const auto key_string = tessaly::read_existing_key_string(call.key_file);
-  if (const auto* failure = std::get_if<tessaly::key_file_failure>(&key_string)) {
-    err << "tessaly-cli: " << tessaly::describe(*failure, call.key_file);
-    if (*failure == tessaly::key_file_failure::missing) {
-      err << " (tessaly-cli new-key makes one; --key-file names another)";
+  if (call.what == command::new_key) {
+    if (std::optional<std::string> why = tessaly::untrusted_key_place(call.key_file)) {
+      err << "tessaly-cli: the key file " << call.key_file << ' ' << *why
+          << "; keep it in a folder of your own\n";
+      return tessaly::exit_usage;
     }
-    err << '\n';
-    return tessaly::exit_usage;
+    return make_new_key(call.key_file, out, err);
   }
-  const std::optional<tessaly::key_parameters> key =
-      tessaly::make_key_parameters(std::get<std::string>(key_string));
-  if (!key) {
-    err << "tessaly-cli: " << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file)
-        << '\n';
-    return tessaly::exit_usage;
-  }
+  const std::optional<tessaly::key_parameters> key = tessaly::read_cli_key(call.key_file, err);
+  if (!key) return tessaly::exit_usage;
 
   // The result lines name the files and what is written beside them.
   std::string names;

@@ -28,8 +28,9 @@ enum class key_read_status {
 struct key_read {
   key_read_status status = key_read_status::cannot_read;
   std::string bytes;  // read: the whole content, nothing else
-  // untrusted: words that follow "the key file PATH ", such as "is not safe:
-  // its folder /srv/keys may be written to by other users".
+  // untrusted: the rest of a line that begins "the key file PATH ", what to
+  // do included, such as "is not safe: its folder /srv/keys may be written
+  // to by other users; keep it in a folder of your own".
   std::string fault;
 };
 
