@@ -54,7 +54,7 @@ std::string default_key_file() {
 
 std::string unknown_key_place() {
   return "the default key file's place cannot be known (the folder of tessaly-cli cannot be "
-         "found, or HOME and XDG_DATA_HOME are both unset); --key-file names the key file";
+         "found, or neither HOME nor XDG_DATA_HOME is set); --key-file names the key file";
 }
 
 std::string key_places_help() {
