@@ -60,13 +60,24 @@ bool trusted_owner(uid_t uid) { return uid == ::geteuid() || uid == 0; }
 
 enum class answer { no, yes, unknown };
 
+// Doubles a buffer for an account entry, up to a bound far above any real
+// one; false when it is reached.
+bool grown(std::vector<char>& buffer) {
+  if (buffer.size() >= (std::size_t{1} << 24)) return false;
+  buffer.resize(buffer.size() * 2);
+  return true;
+}
+
 // Whether the account `name` is another user's (not this user's, not the
 // administrator's). A name that names no account counts as another's.
 answer account_of_another(const char* name) {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  const int error = ::getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found);
+  int error;
+  while ((error = ::getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         grown(buffer)) {
+  }
   if (error != 0) return answer::unknown;
   if (found == nullptr) return answer::yes;
   return trusted_owner(found->pw_uid) ? answer::no : answer::yes;
@@ -85,6 +96,7 @@ answer others_have_group(gid_t gid) {
     passwd* found = nullptr;
     const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
     if (error == ENOENT || (error == 0 && found == nullptr)) break;
+    if (error == ERANGE && grown(buffer)) continue;  // the same entry comes again
     if (error != 0) {
       result = answer::unknown;
       break;
@@ -102,6 +114,7 @@ answer others_have_group(gid_t gid) {
     group* found = nullptr;
     const int error = ::getgrent_r(&entry, buffer.data(), buffer.size(), &found);
     if (error == ENOENT || (error == 0 && found == nullptr)) break;
+    if (error == ERANGE && grown(buffer)) continue;  // a group of many members
     if (error != 0) {
       result = answer::unknown;
       break;
