@@ -253,7 +253,6 @@ struct walk {
   std::string fault;  // untrusted: words that follow "the key file PATH "
   descriptor folder;  // reached: the judged folder that holds `name`
   std::string name;   // reached: the last part of the name
-  std::string shown;  // the folder's name as walked, for messages
 };
 
 class walker {
@@ -270,8 +269,8 @@ class walker {
       }
       start = std::string(here.data()) + "/" + path;
     }
-    // A name ending in a slash names a folder: keep an empty last part, which
-    // no file has.
+    // A name ending in a slash names a folder: its last part is then the
+    // folder itself ("."), which is never a key file.
     if (start.ends_with('/')) start += ".";
     push_parts(start, parts_);
     if (!go_to_root(result)) return result;
@@ -282,7 +281,6 @@ class walker {
         result.status = walk_status::reached;
         result.folder = std::move(folder_);
         result.name = std::move(part);
-        result.shown = shown();
         return result;
       }
       if (part == ".") continue;
