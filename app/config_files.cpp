@@ -110,13 +110,11 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
   return key_file_failure::cannot_create;
 }
 
-new_key_outcome create_key_file(const std::string& path) {
-  const std::string key = new_key();
-  if (key.size() != 14) return new_key_outcome::failed;
+new_key_outcome create_private_key_file(const std::string& path, std::string_view bytes) {
   // A folder that failed to be made fails the key's creation below.
   const std::filesystem::path folder = native_path(path).parent_path();
   if (!folder.empty()) make_private_folders(folder);
-  switch (create_new_file(path, key)) {
+  switch (create_new_file(path, bytes)) {
     case new_file_outcome::created:
       return new_key_outcome::created;
     case new_file_outcome::already_exists:
@@ -125,6 +123,12 @@ new_key_outcome create_key_file(const std::string& path) {
       break;
   }
   return new_key_outcome::failed;
+}
+
+new_key_outcome create_key_file(const std::string& path) {
+  const std::string key = new_key();
+  if (key.size() != 14) return new_key_outcome::failed;
+  return create_private_key_file(path, key);
 }
 
 std::string read_initial_folder(const std::string& path, const std::string& unset) {

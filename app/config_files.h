@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tessaly {
@@ -42,6 +43,11 @@ enum class new_key_outcome { created, exists, failed };
 // replaced. Missing folders on the way are made for the owner alone
 // (app/private_folders.h).
 new_key_outcome create_key_file(const std::string& path);
+
+// The same for any key file: writes `bytes` whole to `path`, readable by its
+// owner alone, unless a file of that name exists (never replaced); missing
+// folders on the way are made for the owner alone.
+new_key_outcome create_private_key_file(const std::string& path, std::string_view bytes);
 
 // Gives the folder in which a file chooser opens: the first line of `path`
 // as stored (with its line feed if one follows; UTF-8 after a byte-order
