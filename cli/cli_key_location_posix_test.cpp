@@ -126,6 +126,10 @@ TEST(CliKeyLocation, WithoutProcOrHomeTheCurrentFoldersKeyIsNeverTaken) {
       continue;
     }
     const run_result refused = run(installed, {"new-key"}, without_home, hide_proc);
+    // A sanitizer's runtime reads /proc itself and fails without it.
+    if (hide_proc && refused.err.find("Sanitizer") != std::string::npos) {
+      GTEST_SKIP() << "a sanitizer's runtime cannot run without /proc: " << refused.err;
+    }
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, unknown);
     EXPECT_EQ(run(installed, {"encode"}, without_home, hide_proc).err, unknown);
