@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 
+#include "app/private_folders.h"
 #include "documents/file_io.h"
 #include "documents/local_clock.h"
 #include "documents/native_paths.h"
@@ -16,15 +16,12 @@
 namespace tessaly {
 namespace {
 
-// Both files hold one short line; anything far larger is no file of ours.
-constexpr std::uint64_t max_config_bytes = 1 << 20;
-
 enum class raw_read { ok, missing, cannot_read };
 
 // The bytes of `path`. Only a name that does not exist counts as missing;
 // a folder, a device, a file too large or unreadable cannot be read.
 raw_read read_bytes(const std::string& path, std::string& bytes) {
-  read_result file = read_whole_file(path, max_config_bytes);
+  read_result file = read_whole_file(path, max_key_file_bytes);
   if (file.status == read_status::ok) {
     bytes = std::move(file.bytes);
     return raw_read::ok;
@@ -34,26 +31,11 @@ raw_read read_bytes(const std::string& path, std::string& bytes) {
   return missing ? raw_read::missing : raw_read::cannot_read;
 }
 
-// A new key: the 14 digits of the local time, the same bytes in every
-// ASCII-compatible code page.
-std::string new_key() { return local_time_text("%Y%m%d%H%M%S"); }
-
-// The first line with universal line ends: LF, CR LF and a lone CR each end
-// a line and read as one LF, which stays on the line when it is there.
-std::string first_line(const std::string& text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  if (end == std::string::npos) return text;
-  return text.substr(0, end) + '\n';
-}
-
-std::variant<std::string, key_file_failure> key_from_bytes(const std::string& bytes) {
-  std::optional<std::string> text = decode_system_code_page(bytes);
-  if (!text) return key_file_failure::cannot_decode;
-  return first_line(*text);
-}
-
-}  // namespace
-
+// Creates `path` holding `bytes`, readable by its owner alone, never
+// replacing a file that exists: the bytes are written whole under a
+// temporary name in the same folder, which then takes the name only while
+// it is free. On failure nothing is left behind.
+enum class new_file_outcome { created, already_exists, failed };
 new_file_outcome create_new_file(const std::string& path, std::string_view bytes) {
   staged_file file(utf8_text(native_path(path).parent_path()));
   file.keep_private();
@@ -69,11 +51,31 @@ new_file_outcome create_new_file(const std::string& path, std::string_view bytes
   return new_file_outcome::failed;
 }
 
+// A new key: the 14 digits of the local time, the same bytes in every
+// ASCII-compatible code page.
+std::string new_key() { return local_time_text("%Y%m%d%H%M%S"); }
+
+// The first line with universal line ends: LF, CR LF and a lone CR each end
+// a line and read as one LF, which stays on the line when it is there.
+std::string first_line(const std::string& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string::npos) return text;
+  return text.substr(0, end) + '\n';
+}
+
+}  // namespace
+
+std::variant<std::string, key_file_failure> key_string_from_bytes(const std::string& bytes) {
+  std::optional<std::string> text = decode_system_code_page(bytes);
+  if (!text) return key_file_failure::cannot_decode;
+  return first_line(*text);
+}
+
 std::variant<std::string, key_file_failure> read_existing_key_string(const std::string& path) {
   std::string bytes;
   switch (read_bytes(path, bytes)) {
     case raw_read::ok:
-      return key_from_bytes(bytes);
+      return key_string_from_bytes(bytes);
     case raw_read::cannot_read:
       return key_file_failure::cannot_read;
     case raw_read::missing:
@@ -108,13 +110,11 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
   return key_file_failure::cannot_create;
 }
 
-new_key_outcome create_key_file(const std::string& path) {
-  const std::string key = new_key();
-  if (key.size() != 14) return new_key_outcome::failed;
-  std::error_code error;
+new_key_outcome create_private_key_file(const std::string& path, std::string_view bytes) {
+  // A folder that failed to be made fails the key's creation below.
   const std::filesystem::path folder = native_path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  switch (create_new_file(path, key)) {
+  if (!folder.empty()) make_private_folders(folder);
+  switch (create_new_file(path, bytes)) {
     case new_file_outcome::created:
       return new_key_outcome::created;
     case new_file_outcome::already_exists:
@@ -123,6 +123,12 @@ new_key_outcome create_key_file(const std::string& path) {
       break;
   }
   return new_key_outcome::failed;
+}
+
+new_key_outcome create_key_file(const std::string& path) {
+  const std::string key = new_key();
+  if (key.size() != 14) return new_key_outcome::failed;
+  return create_private_key_file(path, key);
 }
 
 std::string read_initial_folder(const std::string& path, const std::string& unset) {

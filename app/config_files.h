@@ -3,6 +3,7 @@
 // called on the UI thread by the desktop program and by tessaly-cli.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,14 @@ enum class key_file_failure {
                   // short); never replaced
 };
 
+// Both files hold one short line; anything far larger is no file of ours.
+inline constexpr std::uint64_t max_key_file_bytes = 1 << 20;
+
+// The key string held by the bytes of a key file: their first line, read
+// in the system code page with universal line ends, with its one line feed
+// when a line break follows it.
+std::variant<std::string, key_file_failure> key_string_from_bytes(const std::string& bytes);
+
 // Gives the key string: the first line of `path`, read in the system code
 // page with universal line ends, with its one line feed when a line break
 // follows it. A missing file is created with the 14 digits of the local time
@@ -31,8 +40,14 @@ enum class new_key_outcome { created, exists, failed };
 
 // Writes a new key (the 14 digits of the local time) to `path`, readable by
 // its owner alone, unless a file of that name exists: that one is never
-// replaced. Missing folders on the way are made.
+// replaced. Missing folders on the way are made for the owner alone
+// (app/private_folders.h).
 new_key_outcome create_key_file(const std::string& path);
+
+// The same for any key file: writes `bytes` whole to `path`, readable by its
+// owner alone, unless a file of that name exists (never replaced); missing
+// folders on the way are made for the owner alone.
+new_key_outcome create_private_key_file(const std::string& path, std::string_view bytes);
 
 // Gives the folder in which a file chooser opens: the first line of `path`
 // as stored (with its line feed if one follows; UTF-8 after a byte-order
@@ -45,13 +60,6 @@ std::string read_initial_folder(const std::string& path, const std::string& unse
 // UTF-8 behind a byte-order mark when the code page cannot hold it), no line
 // break. Returns false when the file cannot be opened or written.
 bool write_initial_folder(const std::string& path, const std::string& folder);
-
-// Creates `path` holding `bytes`, readable by its owner alone, never
-// replacing a file that exists: the bytes are written whole under a
-// temporary name in the same folder, which then takes the name only while
-// it is free. On failure nothing is left behind. For the key files.
-enum class new_file_outcome { created, already_exists, failed };
-new_file_outcome create_new_file(const std::string& path, std::string_view bytes);
 
 // One line naming the failure, for stderr.
 std::string describe(key_file_failure failure, const std::string& path);

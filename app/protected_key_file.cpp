@@ -10,24 +10,19 @@
 #include "documents/native_paths.h"
 
 namespace tessaly {
-namespace {
-
-// The file holds one line of 79 characters; anything far larger is none.
-constexpr std::uint64_t max_protected_key_bytes = 4096;
-
-}  // namespace
-
 protected_key_file read_protected_key_file(const std::string& path) {
   read_result file = read_whole_file(path, max_protected_key_bytes);
-  if (file.status != read_status::ok) {
-    const bool missing = file.status == read_status::cannot_open &&
-                         (file.system_error == ENOENT || file.system_error == ENOTDIR);
-    wipe(file.bytes);
-    return {missing ? protected_key_file_status::absent : protected_key_file_status::cannot_read,
-            nullptr};
-  }
-  protected_key_line_result line = read_protected_key_line(file.bytes);
+  if (file.status == read_status::ok) return protected_key_from_bytes(file.bytes);
+  const bool missing = file.status == read_status::cannot_open &&
+                       (file.system_error == ENOENT || file.system_error == ENOTDIR);
   wipe(file.bytes);
+  return {missing ? protected_key_file_status::absent : protected_key_file_status::cannot_read,
+          nullptr};
+}
+
+protected_key_file protected_key_from_bytes(std::string& bytes) {
+  protected_key_line_result line = read_protected_key_line(bytes);
+  wipe(bytes);
   switch (line.status) {
     case protected_key_line_status::loaded:
       return {protected_key_file_status::loaded, std::move(line.key)};
@@ -54,14 +49,14 @@ new_protected_key create_protected_key_file(const std::string& path) {
   const std::shared_ptr<const protected_key> key = protected_key::derive(master);
   wipe(master);
   if (line.empty() || key == nullptr) return {new_protected_key_outcome::failed, {}};
-  const new_file_outcome created = create_new_file(path, line);
+  const new_key_outcome created = create_private_key_file(path, line);
   wipe(line);
   switch (created) {
-    case new_file_outcome::created:
+    case new_key_outcome::created:
       return {new_protected_key_outcome::created, key_id_text(key->id())};
-    case new_file_outcome::already_exists:
+    case new_key_outcome::exists:
       return {new_protected_key_outcome::exists, {}};
-    case new_file_outcome::failed:
+    case new_key_outcome::failed:
       break;
   }
   return {new_protected_key_outcome::failed, {}};

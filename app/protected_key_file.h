@@ -5,6 +5,7 @@
 // made, the file); every copy on the way is wiped.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,15 @@ struct protected_key_file {
   std::shared_ptr<const protected_key> key;  // when loaded
 };
 
+// The file holds one line of 79 characters; anything far larger is none.
+inline constexpr std::uint64_t max_protected_key_bytes = 4096;
+
 // Reads `path`; never creates, changes or removes it.
 protected_key_file read_protected_key_file(const std::string& path);
+
+// The key in the whole content of a protected key file, read by the caller;
+// `bytes` is wiped.
+protected_key_file protected_key_from_bytes(std::string& bytes);
 
 // The protected key file that goes with the key file `key_file_path`: pk.hed
 // in the same folder.
@@ -41,7 +49,7 @@ struct new_protected_key {
 
 // Writes a new protected key, 32 bytes from the strongest random source, to
 // `path`, readable by its owner alone, unless a file of that name exists:
-// that one is never replaced. The folder must exist.
+// that one is never replaced. Missing folders are made for the owner alone.
 new_protected_key create_protected_key_file(const std::string& path);
 
 // One line naming a failure of read_protected_key_file, for stderr and the

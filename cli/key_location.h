@@ -15,7 +15,14 @@ namespace tessaly {
 // Anywhere else (the build
 // folder): conf/tt.hed in the current folder, where scripts/run.sh starts
 // the program.
+// Empty when the place cannot be known: on POSIX when the folder of this
+// executable cannot be found, or for an installed copy when HOME and
+// XDG_DATA_HOME are both unset or empty (never the current folder's key
+// instead: that would be a second key, beside whatever folder one is in).
 std::string default_key_file();
+
+// One line, without "tessaly-cli: " or LF, for an empty default_key_file().
+std::string unknown_key_place();
 
 // The lines of --help that tell the default key places of this platform,
 // each ending in LF, the later ones indented to the option's text.

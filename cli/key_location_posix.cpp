@@ -1,3 +1,6 @@
+#include <sys/auxv.h>
+
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,18 +22,39 @@ std::string data_home() {
   return {};
 }
 
+// The folder of this executable: through /proc when it is there, else
+// through the name it was started by, which the system keeps for the
+// process (and which a relative start names from the current folder:
+// tessaly-cli never leaves it before this).
+std::filesystem::path own_folder() {
+  std::filesystem::path here = program_file_folder();
+  if (!here.empty()) return here;
+  const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  if (started == nullptr) return {};
+  char resolved[PATH_MAX];
+  if (::realpath(started, resolved) == nullptr) return {};
+  return std::filesystem::path(resolved).parent_path();
+}
+
 }  // namespace
 
 std::string default_key_file() {
-  const std::filesystem::path here = program_file_folder();
+  const std::filesystem::path here = own_folder();
+  // Not knowing where this copy lies is not knowing whose key it uses.
+  if (here.empty()) return {};
   std::error_code error;
   const bool installed =
-      !here.empty() &&
       std::filesystem::is_directory(here / TESSALY_BIN_TO_SHARE / "tessaly" / config_folder, error);
-  const std::string data = data_home();
   const std::string key = std::string(config_folder) + "/" + key_file_name;
-  if (!installed || data.empty()) return key;
+  if (!installed) return key;
+  const std::string data = data_home();
+  if (data.empty()) return {};
   return data + "/tessaly/" + key;
+}
+
+std::string unknown_key_place() {
+  return "the default key file's place cannot be known (the folder of tessaly-cli cannot be "
+         "found, or neither HOME nor XDG_DATA_HOME is set); --key-file names the key file";
 }
 
 std::string key_places_help() {

@@ -15,6 +15,8 @@ std::string default_key_file() {
   return place->folder + "\\" + config_folder + "\\" + key_file_name;
 }
 
+std::string unknown_key_place() { return "the default key file's place cannot be known"; }
+
 std::string key_places_help() {
   return "for the\n"
          "                   installed program %LOCALAPPDATA%\\Tessaly\\conf\\tt.hed, for the\n"

@@ -18,8 +18,10 @@
 #include "cli/commands.h"
 #include "cli/key_file_trust.h"
 #include "cli/key_location.h"
+#include "cli/key_reading.h"
 #include "cli/result_lines.h"
 #include "cli/standard_streams.h"
+#include "cli/trusted_key_file.h"
 #include "documents/temporary_files.h"
 
 namespace {
@@ -230,11 +232,36 @@ int make_new_protected_key(const std::string& path, std::ostream& out, std::ostr
           << " already exists; it was left as it is\n";
       break;
     case tessaly::new_protected_key_outcome::failed:
-      err << "tessaly-cli: the protected key file " << path
-          << " cannot be created (its folder must exist)\n";
+      err << "tessaly-cli: the protected key file " << path << " cannot be created\n";
       break;
   }
   return tessaly::exit_usage;
+}
+
+// The protected key file beside the key, read from the very file whose place
+// was judged; nothing, with one line on `err`, when it is there but cannot
+// be used.
+std::optional<tessaly::protected_key_file> read_cli_protected_key(const std::string& path,
+                                                                  std::ostream& err) {
+  tessaly::key_read file = tessaly::read_trusted_key_file(path, tessaly::max_protected_key_bytes);
+  tessaly::protected_key_file protection{tessaly::protected_key_file_status::cannot_read, nullptr};
+  switch (file.status) {
+    case tessaly::key_read_status::read:
+      protection = tessaly::protected_key_from_bytes(file.bytes);
+      break;
+    case tessaly::key_read_status::missing:
+      return tessaly::protected_key_file{tessaly::protected_key_file_status::absent, nullptr};
+    case tessaly::key_read_status::untrusted:
+      err << "tessaly-cli: the protected key file " << path << ' ' << file.fault << '\n';
+      return std::nullopt;
+    case tessaly::key_read_status::cannot_read:
+      break;
+  }
+  if (const std::string why = tessaly::describe(protection.status, path); !why.empty()) {
+    err << "tessaly-cli: " << why << '\n';
+    return std::nullopt;
+  }
+  return protection;
 }
 
 // Tells whether protected mode is on, and with which key.
@@ -270,57 +297,44 @@ int main(int argc, char** argv) {
   }
   if (call.key_file.empty()) call.key_file = tessaly::default_key_file();
   if (call.help) {
-    out << help_text(call.key_file);
+    out << help_text(call.key_file.empty() ? "none known, --key-file needed" : call.key_file);
     out.flush();
     return out ? tessaly::exit_done : tessaly::exit_usage;
   }
-  // A key that another user could swap protects nothing from that user.
-  if (std::optional<std::string> why = tessaly::untrusted_key_place(call.key_file)) {
-    err << "tessaly-cli: the key file " << call.key_file << ' ' << *why
-        << "; keep it in a folder of your own\n";
+  if (call.key_file.empty()) {
+    err << "tessaly-cli: " << tessaly::unknown_key_place() << '\n';
     return tessaly::exit_usage;
   }
-  if (call.what == command::new_key) return make_new_key(call.key_file, out, err);
+  // A key that another user could swap protects nothing from that user.
+  if (call.what == command::new_key) {
+    if (std::optional<std::string> why = tessaly::untrusted_key_place(call.key_file)) {
+      err << "tessaly-cli: the key file " << call.key_file << ' ' << *why
+          << "; keep it in a folder of your own\n";
+      return tessaly::exit_usage;
+    }
+    return make_new_key(call.key_file, out, err);
+  }
 
   // The protected key lies beside the key and is judged as the key is.
   const std::string protected_key_path = tessaly::protected_key_path_for(call.key_file);
-  if (std::optional<std::string> why = tessaly::untrusted_key_place(protected_key_path)) {
-    err << "tessaly-cli: the protected key file " << protected_key_path << ' ' << *why
-        << "; keep it in a folder of your own\n";
-    return tessaly::exit_usage;
-  }
   if (call.what == command::new_protected_key) {
+    if (std::optional<std::string> why = tessaly::untrusted_key_place(protected_key_path)) {
+      err << "tessaly-cli: the protected key file " << protected_key_path << ' ' << *why
+          << "; keep it in a folder of your own\n";
+      return tessaly::exit_usage;
+    }
     return make_new_protected_key(protected_key_path, out, err);
   }
+  std::optional<tessaly::key_parameters> key = tessaly::read_cli_key(call.key_file, err);
+  if (!key) return tessaly::exit_usage;
   // Present but unusable stops every command: never the digit cipher instead.
-  tessaly::protected_key_file protection = tessaly::read_protected_key_file(protected_key_path);
-  if (const std::string why = tessaly::describe(protection.status, protected_key_path);
-      !why.empty()) {
-    err << "tessaly-cli: " << why << '\n';
-    return tessaly::exit_usage;
-  }
+  const std::optional<tessaly::protected_key_file> protection =
+      read_cli_protected_key(protected_key_path, err);
+  if (!protection) return tessaly::exit_usage;
   if (call.what == command::protected_key) {
-    return tell_protected_key(protected_key_path, protection, out);
+    return tell_protected_key(protected_key_path, *protection, out);
   }
-
-  // Keys are only read here: a missing file is an error, never a new key.
-  const auto key_string = tessaly::read_existing_key_string(call.key_file);
-  if (const auto* failure = std::get_if<tessaly::key_file_failure>(&key_string)) {
-    err << "tessaly-cli: " << tessaly::describe(*failure, call.key_file);
-    if (*failure == tessaly::key_file_failure::missing) {
-      err << " (tessaly-cli new-key makes one; --key-file names another)";
-    }
-    err << '\n';
-    return tessaly::exit_usage;
-  }
-  std::optional<tessaly::key_parameters> key =
-      tessaly::make_key_parameters(std::get<std::string>(key_string));
-  if (!key) {
-    err << "tessaly-cli: " << tessaly::describe(tessaly::key_file_failure::no_key, call.key_file)
-        << '\n';
-    return tessaly::exit_usage;
-  }
-  key->protection = std::move(protection.key);
+  key->protection = protection->key;
 
   // The result lines name the files and what is written beside them.
   std::string names;

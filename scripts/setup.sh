@@ -26,6 +26,9 @@ packages=(
   zip unzip python3
   # the Debian package: library dependencies found by dpkg-shlibdeps
   dpkg-dev file
+  # access lists (setfacl) that give other users write, and accounts made by
+  # the key trust tests (useradd, groupadd: in passwd, always present)
+  acl
   # localedef's sources: a test makes a Shift_JIS locale of its own
   locales
   # a real word processor that opens the written Word documents in the tests

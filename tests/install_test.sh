@@ -30,7 +30,11 @@ start_until_key() {
   wait "$pid" 2>/dev/null || true
 }
 
-start_until_key
+# Under umask 000 too, the folders made for the key are for the user alone.
+(umask 000 && start_until_key)
+for d in "$HOME/.local" "$HOME/.local/share" "$user_dir" "$user_dir/conf"; do
+  [[ "$(stat -c %a "$d")" == 700 ]] || { echo "$d: mode $(stat -c %a "$d"), not 700"; exit 1; }
+done
 for f in favicon.ico sreadme.txt stexteditor.txt; do
   cmp "$work/prefix/share/tessaly/conf/$f" "$user_dir/conf/$f"
 done
