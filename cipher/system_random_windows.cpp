@@ -7,9 +7,8 @@
 namespace tessaly {
 
 bool system_random_bytes(std::span<unsigned char> out) {
-  return out.size() <= 256 &&
-         BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()),
-                         BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+  return out.size() <= 256 && BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()),
+                                              BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
 
 }  // namespace tessaly
