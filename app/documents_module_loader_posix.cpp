@@ -200,9 +200,13 @@ std::optional<std::uint64_t> symbol_count(const elf_image& image, ElfW(Addr) sys
 // table; else why not.
 refusal whole_module(std::string_view bytes) {
   elf_image image(bytes);
+  // What is there of the magic number tells a file of another kind from a
+  // library cut short.
+  if (bytes.substr(0, SELFMAG) != std::string_view(ELFMAG, SELFMAG).substr(0, bytes.size())) {
+    return "it is no shared library";
+  }
   const auto* header = image.at<ElfW(Ehdr)>(0);
   if (header == nullptr) return "it is cut short";
-  if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0) return "it is no shared library";
   if (header->e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
       header->e_type != ET_DYN || header->e_phentsize != sizeof(ElfW(Phdr))) {
     return "it is no shared library of this system";
