@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -141,7 +143,10 @@ class elf_image {
 
   template <typename T>
   const T* at(std::uint64_t offset, std::uint64_t count = 1) const {
-    if (offset > bytes_.size() || count > (bytes_.size() - offset) / sizeof(T)) return nullptr;
+    if (offset > bytes_.size() || count > (bytes_.size() - offset) / sizeof(T) ||
+        offset % alignof(T) != 0) {
+      return nullptr;
+    }
     return reinterpret_cast<const T*>(bytes_.data() + offset);
   }
   // The file offset of a virtual address inside a loadable segment's file
@@ -160,11 +165,11 @@ class elf_image {
   void set_segments(const ElfW(Phdr) * segments, std::size_t count) {
     segments_ = {segments, count};
   }
-  const std::basic_string_view<ElfW(Phdr)>& segments() const { return segments_; }
+  std::span<const ElfW(Phdr)> segments() const { return segments_; }
 
  private:
-  std::string_view bytes_;
-  std::basic_string_view<ElfW(Phdr)> segments_;
+  std::string_view bytes_;  // held by the caller, in memory aligned for any header
+  std::span<const ElfW(Phdr)> segments_;
 };
 
 // The number of dynamic symbols, from the SysV hash table's chain count or
@@ -208,6 +213,8 @@ refusal whole_module(std::string_view bytes) {
   const auto* header = image.at<ElfW(Ehdr)>(0);
   if (header == nullptr) return "it is cut short";
   if (header->e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+      header->e_ident[EI_DATA] !=
+          (std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB) ||
       header->e_type != ET_DYN || header->e_phentsize != sizeof(ElfW(Phdr))) {
     return "it is no shared library of this system";
   }
@@ -239,15 +246,17 @@ refusal whole_module(std::string_view bytes) {
   }
   const auto strings_at = image.offset_of(strings);
   const auto symbols_at = image.offset_of(symbols);
-  const auto count =
+  const std::optional<std::uint64_t> counted =
       (sysv_hash != 0 || gnu_hash != 0) ? symbol_count(image, sysv_hash, gnu_hash) : std::nullopt;
+  if (!counted) return "it is cut short";
+  const std::uint64_t count = *counted;
   const char* names = strings_at ? image.at<char>(*strings_at, strings_size) : nullptr;
-  const auto* table = symbols_at && count ? image.at<ElfW(Sym)>(*symbols_at, *count) : nullptr;
+  const auto* table = symbols_at ? image.at<ElfW(Sym)>(*symbols_at, count) : nullptr;
   if (names == nullptr || table == nullptr) return "it is cut short";
 
   const std::string_view prefix = TESSALY_DOCUMENTS_MODULE_PREFIX;
   std::string other_version;
-  for (std::uint64_t i = 0; i < *count; ++i) {
+  for (std::uint64_t i = 0; i < count; ++i) {
     const ElfW(Sym)& symbol = table[i];
     if (symbol.st_name >= strings_size || symbol.st_shndx == SHN_UNDEF) continue;
     const std::string_view name(names + symbol.st_name,
