@@ -377,7 +377,7 @@ void rethrow_failure(module_call call) {
 }  // namespace
 
 word_read_result read_paragraphs(const std::string& path) {
-  word_read_result result{word_read_status::program_damaged, {}};
+  word_read_result result{word_read_status::not_loaded, {}};
   if (const tessaly_documents_module* module = loaded_module()) {
     rethrow_failure(module->read_paragraphs(path, result));
   }
@@ -386,7 +386,7 @@ word_read_result read_paragraphs(const std::string& path) {
 
 word_write_status build_paragraphs_package(const paragraph_list& paragraphs,
                                            std::string& package_bytes) {
-  word_write_status status = word_write_status::program_damaged;
+  word_write_status status = word_write_status::not_loaded;
   if (const tessaly_documents_module* module = loaded_module()) {
     rethrow_failure(module->build_paragraphs_package(paragraphs, package_bytes, status));
   }

@@ -82,17 +82,17 @@ inline constexpr std::uint64_t package_part_limit = 4u << 20;  // content types,
 // Every status but ok means the document is unreadable; the others tell why.
 enum class word_read_status {
   ok,
-  cannot_open,      // the file could not be opened or read
-  not_a_package,    // not a ZIP archive, or an archive without entries
-  missing_part,     // no content types, no package relationships, no main
-                    // document relationship, or the part it names is absent
-  not_a_document,   // the main part is a template, macro-enabled, of another
-                    // content type, or its root is no w:document
-  damaged,          // a part cannot be inflated (bad data, checksum, method)
-  unparsable,       // a part is not well-formed XML, or declares a DOCTYPE
-  too_large,        // a part would inflate past its bound
-  program_damaged,  // where the programs load the Word code (the documents module),
-                    // it could not be loaded: nothing of the document was read
+  cannot_open,     // the file could not be opened or read
+  not_a_package,   // not a ZIP archive, or an archive without entries
+  missing_part,    // no content types, no package relationships, no main
+                   // document relationship, or the part it names is absent
+  not_a_document,  // the main part is a template, macro-enabled, of another
+                   // content type, or its root is no w:document
+  damaged,         // a part cannot be inflated (bad data, checksum, method)
+  unparsable,      // a part is not well-formed XML, or declares a DOCTYPE
+  too_large,       // a part would inflate past its bound
+  not_loaded,      // where the programs load the Word code (the documents
+                   // module), it could not be loaded: nothing was read
 };
 
 struct word_read_result {
@@ -138,8 +138,8 @@ enum class word_write_status {
                     // that the document could not be read back; nothing was
                     // written
   write_failed,     // the file could not be created; nothing was written
-  program_damaged,  // where the programs load the Word code (the documents module),
-                    // it could not be loaded; nothing was written
+  not_loaded,       // where the programs load the Word code (the documents
+                    // module), it could not be loaded; nothing was written
 };
 
 // A new package from the built-in blank template with one paragraph for each

@@ -49,7 +49,7 @@ document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
   switch (build_paragraphs_package(paragraphs, bytes)) {
     case word_write_status::ok:
       return staged(out.write(bytes), undecodable);
-    case word_write_status::program_damaged:
+    case word_write_status::not_loaded:
       return {file_outcome::program_damaged};
     case word_write_status::too_large:
       // A document whose output could not be read back is refused like a
@@ -67,8 +67,8 @@ document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
 // Why a Word document was not read, as an outcome of the file: the
 // document's fault, or the program's.
 file_outcome word_read_outcome(word_read_status status) {
-  return status == word_read_status::program_damaged ? file_outcome::program_damaged
-                                                     : file_outcome::unreadable;
+  return status == word_read_status::not_loaded ? file_outcome::program_damaged
+                                                : file_outcome::unreadable;
 }
 
 // What the converted table's write gave, as an outcome of the file.
