@@ -135,8 +135,19 @@ TEST(CliResources, EndlessOrUnreadableStandardInputIsRefusedEarly) {
   EXPECT_EQ(read_bytes(out), "x");
 }
 
+// Whether a sanitizer's runtime reports faults (it then ends the program
+// its own way once the temporary files are gone).
+constexpr bool sanitizer_reports_faults =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
 TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1}) {
+  // The signals that end a program, and those of its own crash.
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGSEGV,
+                            SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     temp_folder folder;
     // Sixteen million blank rows of one column: the an_ file takes a while
@@ -150,7 +161,10 @@ TEST(CliResources, SignalDuringAWriteLeavesNoTemporaryFile) {
     }
     ASSERT_TRUE(caught) << "no write was seen in progress";
     ::kill(pid, signal_number);
-    EXPECT_EQ(wait_for(pid), -signal_number);  // ended by the signal, as without a handler
+    const int status = wait_for(pid);
+    if (!sanitizer_reports_faults) {
+      EXPECT_EQ(status, -signal_number);  // ended by the signal, as without a handler
+    }
     EXPECT_FALSE(folder.holds_temporary_file()) << ::testing::PrintToString(folder.names());
     // A file that made it to its name before the signal is complete.
     for (const std::string& name : folder.names()) {

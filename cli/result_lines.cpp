@@ -38,6 +38,7 @@ std::string result_line(const std::string& input, const file_result& result) {
     case file_outcome::undecodable:
     case file_outcome::write_failed:
     case file_outcome::out_of_memory:
+    case file_outcome::program_damaged:
       line = "error\t" + escaped_field(input) + '\t' + outcome_word(result.outcome);
       break;
   }

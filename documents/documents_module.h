@@ -1,14 +1,19 @@
-// The entry points of the documents module: the code that needs libzip,
-// libxml2 and ICU's regular expressions, libraries that take milliseconds to
-// load. On Linux the two programs load the module at its first use, so that
-// starting them does not pay for those libraries; everything else (the
+// The entry points of the documents module: the Word code, which needs
+// libzip and libxml2, libraries that take milliseconds to load. On Linux the
+// two programs load the module when they first meet a Word document, so
+// that starting them does not pay for those libraries; everything else (the
 // tests, the Windows programs) links the code itself. No exception crosses
 // the module's edge: each entry point reports one as its result.
+//
+// Code inside the module writes no files, and must not start to: the module
+// holds its own copy of the core, so the signal handling that removes the
+// temporary files of writes in progress (documents/temporary_files.h) and
+// the fault-injecting file layer of the tests cannot see what it would do.
+// It reads Word documents and builds a package's bytes in memory; the
+// programs' own code writes them.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "documents/word_document.h"
 
@@ -23,8 +28,10 @@ enum class module_call { done, failed };  // failed: an exception was thrown
 }  // namespace tessaly
 
 // Bumped whenever an entry point or a type that crosses the edge changes, so
-// that a program never calls a module of another build's shape.
-#define TESSALY_DOCUMENTS_MODULE_ENTRY "tessaly_documents_module_v1"
+// that a program never calls a module of another build's shape. A module
+// exports this one name; the programs find other versions by the prefix.
+#define TESSALY_DOCUMENTS_MODULE_PREFIX "tessaly_documents_module_v"
+#define TESSALY_DOCUMENTS_MODULE_ENTRY TESSALY_DOCUMENTS_MODULE_PREFIX "2"
 
 extern "C" {
 
@@ -34,6 +41,5 @@ struct tessaly_documents_module {
   tessaly::module_call (*build_paragraphs_package)(const tessaly::paragraph_list& paragraphs,
                                                    std::string& package_bytes,
                                                    tessaly::word_write_status& out);
-  tessaly::module_call (*source_stem)(std::string_view stem, std::optional<std::string>& out);
 };
 }

@@ -1,7 +1,6 @@
 // The documents module's side of its edge: each entry point runs the code
 // linked into the module and turns an exception into a result.
 #include "documents/documents_module.h"
-#include "documents/paths.h"
 
 namespace tessaly {
 namespace {
@@ -25,13 +24,9 @@ module_call build_entry(const paragraph_list& paragraphs, std::string& package_b
   return without_exceptions([&] { out = build_paragraphs_package(paragraphs, package_bytes); });
 }
 
-module_call stem_entry(std::string_view stem, std::optional<std::string>& out) {
-  return without_exceptions([&] { out = source_stem(stem); });
-}
-
 }  // namespace
 }  // namespace tessaly
 
 extern "C" __attribute__((visibility("default")))
-const tessaly_documents_module tessaly_documents_module_v1 = {
-    tessaly::read_entry, tessaly::build_entry, tessaly::stem_entry};
+const tessaly_documents_module tessaly_documents_module_v2 = {tessaly::read_entry,
+                                                              tessaly::build_entry};

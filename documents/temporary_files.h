@@ -32,8 +32,11 @@ bool settle_temporary_file(int slot, const std::function<bool()>& step);
 // writes in progress; then the process ends as it would without a handler
 // (a shell sees 128 plus the signal's number). Signals that the process
 // ignores at this call stay ignored. A file already renamed to its final
-// name is complete and stays. Past a file size limit (SIGXFSZ) a write
-// fails instead of ending the process.
+// name is complete and stays. On POSIX systems a crash of the program
+// itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) removes them too, and
+// then ends the process by the same signal, as the handler before this one
+// would have (a core dump, a sanitizer's report). Past a file size limit
+// (SIGXFSZ) a write fails instead of ending the process.
 void remove_temporary_files_on_signals();
 
 // Removes the temporary files of the writes in progress and ends the

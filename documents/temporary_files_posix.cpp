@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "documents/temporary_files.h"
 
@@ -27,10 +29,15 @@ struct slot {
 slot slots[slot_count];
 std::atomic<bool> ending{false};
 
-// Every asynchronous signal whose default action ends the process. Faults
-// of the program itself (SIGSEGV and its kind) are left alone.
+// Every asynchronous signal whose default action ends the process.
 const int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
                                SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM};
+// The faults of the program itself: a crash also leaves no temporary file.
+const int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// What each fault signal did before, restored before the fault goes on: the
+// default (a core dump where one is made) or a sanitizer's report.
+struct sigaction fault_actions_before[std::size(fault_signals)];
 
 int claim_slot() {
   for (int i = 0; i < slot_count; ++i) {
@@ -68,6 +75,29 @@ void on_signal(int signal_number) {
   // SA_RESETHAND has restored the default action. The signal stays blocked
   // until this handler returns, and then ends the process as it would have.
   ::raise(signal_number);
+}
+
+// A fault removes the files, gives the signal back to what handled it
+// before, and goes on as without this handler: a fault of the hardware
+// happens again when the handler returns, a sent one (abort, kill) is sent
+// again and waits, blocked, until then.
+void on_fault(int signal_number, siginfo_t* info, void*) {
+  remove_known_files();
+  for (std::size_t i = 0; i < std::size(fault_signals); ++i) {
+    if (fault_signals[i] == signal_number)
+      ::sigaction(signal_number, &fault_actions_before[i], nullptr);
+  }
+  if (info == nullptr || info->si_code <= 0) ::raise(signal_number);
+}
+
+// Room for the fault handler when the stack itself overflowed, on the
+// thread that installs the handlers (the programs' main thread).
+void use_alternate_stack() {
+  static char room[64 * 1024];
+  stack_t alternate{};
+  alternate.ss_sp = room;
+  alternate.ss_size = sizeof room;
+  ::sigaltstack(&alternate, nullptr);
 }
 
 }  // namespace
@@ -129,6 +159,21 @@ void remove_temporary_files_on_signals() {
       continue;
     }
     ::sigaction(signal_number, &action, nullptr);
+  }
+  use_alternate_stack();
+  struct sigaction fault {};
+  fault.sa_sigaction = on_fault;
+  fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  ::sigemptyset(&fault.sa_mask);
+  for (int signal_number : handled_signals) ::sigaddset(&fault.sa_mask, signal_number);
+  for (std::size_t i = 0; i < std::size(fault_signals); ++i) {
+    // Called again, the handler stays and so does what came before it.
+    struct sigaction current {};
+    if (::sigaction(fault_signals[i], nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+        current.sa_sigaction == on_fault) {
+      continue;
+    }
+    ::sigaction(fault_signals[i], &fault, &fault_actions_before[i]);
   }
   // Past a file size limit a write fails (and is reported) instead of
   // ending the process in the middle of it.

@@ -91,6 +91,8 @@ enum class word_read_status {
   damaged,         // a part cannot be inflated (bad data, checksum, method)
   unparsable,      // a part is not well-formed XML, or declares a DOCTYPE
   too_large,       // a part would inflate past its bound
+  not_loaded,      // where the programs load the Word code (the documents
+                   // module), it could not be loaded: nothing was read
 };
 
 struct word_read_result {
@@ -136,6 +138,8 @@ enum class word_write_status {
                     // that the document could not be read back; nothing was
                     // written
   write_failed,     // the file could not be created; nothing was written
+  not_loaded,       // where the programs load the Word code (the documents
+                    // module), it could not be loaded; nothing was written
 };
 
 // A new package from the built-in blank template with one paragraph for each

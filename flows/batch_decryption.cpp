@@ -35,6 +35,7 @@ bool _18d(run_record& run, run_report& report, const std::string& path) noexcept
       ferror(report, run_ending::write_error);
       return false;
     case file_outcome::unreadable:
+    case file_outcome::program_damaged:
     case file_outcome::limit:
     case file_outcome::out_of_memory:  // the file could not be taken in
       break;

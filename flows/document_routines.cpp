@@ -60,6 +60,8 @@ document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
   switch (build_paragraphs_package(paragraphs, bytes)) {
     case word_write_status::ok:
       return staged(out.write(bytes), undecodable);
+    case word_write_status::not_loaded:
+      return {file_outcome::program_damaged};
     case word_write_status::too_large:
       // A document whose output could not be read back is refused like a
       // CSV table past its bound: as too large to carry.
@@ -71,6 +73,13 @@ document_output stage_word(staged_file& out, const paragraph_list& paragraphs,
       break;
   }
   return {file_outcome::write_failed};
+}
+
+// Why a Word document was not read, as an outcome of the file: the
+// document's fault, or the program's.
+file_outcome word_read_outcome(word_read_status status) {
+  return status == word_read_status::not_loaded ? file_outcome::program_damaged
+                                                : file_outcome::unreadable;
 }
 
 // What the converted table's write gave, as an outcome of the file.
@@ -151,7 +160,7 @@ document_output decrypt_csv_document(const std::string& path, const key_paramete
 document_output encrypt_word_document(const std::string& path, const key_parameters& key,
                                       const encoding_list&, staged_file& out) {
   const word_read_result input = read_paragraphs(path);
-  if (input.status != word_read_status::ok) return {file_outcome::unreadable};
+  if (input.status != word_read_status::ok) return {word_read_outcome(input.status)};
   int aacnt = 0;
   const paragraphs_conversion encoded =
       convert_paragraphs(input.paragraphs, encoding_conversion(key, aacnt));
@@ -162,7 +171,7 @@ document_output encrypt_word_document(const std::string& path, const key_paramet
 document_output decrypt_word_document(const std::string& path, const key_parameters& key,
                                       staged_file& out) {
   const word_read_result input = read_paragraphs(path);
-  if (input.status != word_read_status::ok) return {file_outcome::unreadable};
+  if (input.status != word_read_status::ok) return {word_read_outcome(input.status)};
   undecodable_units undecodable;
   const paragraphs_conversion decoded =
       convert_paragraphs(input.paragraphs, decoding_conversion(key, undecodable));

@@ -95,6 +95,7 @@ const char* outcome_word(file_outcome outcome) {
     case file_outcome::written:
       return "written";
     case file_outcome::unreadable:
+    case file_outcome::program_damaged:
       return "unreadable";
     case file_outcome::limit:
       return "limit";

@@ -28,6 +28,10 @@ enum class file_outcome {
                      // After a failed copy the an_ file stays and output_path names it
   out_of_memory,     // memory ran out (or the library failed otherwise) while the file
                      // was handled; nothing of it is left half-written
+  program_damaged,   // a part of the program that the file's kind needs (the documents
+                     // module) could not be loaded, and a line on stderr says why: the
+                     // program is damaged, not the file. Counted as unreadable; nothing
+                     // written
 };
 
 struct file_result {
@@ -82,7 +86,7 @@ file_result without_exceptions(Routine&& routine) noexcept {
 
 // Short words used by tessaly-cli: "written", "unreadable", "limit",
 // "not-an-file", "unsupported-kind", "undecodable", "write-failed",
-// "out-of-memory".
+// "out-of-memory"; program_damaged is "unreadable" as well.
 const char* outcome_word(file_outcome outcome);
 
 }  // namespace tessaly

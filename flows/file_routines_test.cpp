@@ -262,6 +262,7 @@ TEST(FileRoutines, OutcomeWords) {
       {file_outcome::undecodable, "undecodable"},
       {file_outcome::write_failed, "write-failed"},
       {file_outcome::out_of_memory, "out-of-memory"},
+      {file_outcome::program_damaged, "unreadable"},  // the reason is on stderr
   };
   for (const auto& [outcome, word] : words) EXPECT_EQ(outcome_word(outcome), word);
 }

@@ -31,6 +31,7 @@ run_ending _18e(run_record& run, run_report& report) noexcept {
       run.ppp = 1;
       return run_ending::limit;
     case file_outcome::unreadable:
+    case file_outcome::program_damaged:
       return unreadable;
     case file_outcome::unsupported_kind:
       return run_ending::unsupported_kind;

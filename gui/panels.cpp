@@ -160,6 +160,8 @@ display_changes encoding_error_display() {
   return {line({}, "Error"), bottom, topmost()};
 }
 
+display_change program_damaged_line() { return line({}, program_damaged_text, small, "red"); }
+
 display_changes word_read_error_display() { return {line({}, read_error_text), topmost()}; }
 
 display_changes run_end(display_changes result) {

@@ -72,6 +72,12 @@ inline constexpr const char* read_error_text = "ファイル読み込みError";
 inline constexpr const char* write_error_text = "ファイル書き込みError";
 inline constexpr const char* unsupported_text = "対応していないファイルです";
 
+// Added below the display that ends a run in which a document could not be
+// handled because a part of the program (the documents module) could not
+// be loaded: the program is damaged, not the file. The reason is on stderr.
+inline constexpr const char* program_damaged_text = "プログラムが破損しています";
+display_change program_damaged_line();
+
 // Single-file encryption.
 display_changes limit_panel();             // after hiding blank1, txt2 and txt3
 display_changes encoding_error_display();  // nothing hidden, no exit button

@@ -12,6 +12,7 @@
 #include "gui/input_chooser.h"
 #include "gui/panels.h"
 #include "gui/ui_post.h"
+#include "gui/window_report.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
@@ -102,6 +103,38 @@ TEST(StatusWindow, ChangesPostedByWorkersAppearInOrderAndStopWithTheWindow) {
   EXPECT_EQ(get({"winfo", "exists", first->path()}), "0");
   EXPECT_EQ(shown(second->path()).size(), 40u);
   EXPECT_TRUE(background_errors().empty());
+}
+
+TEST(StatusWindow, ARunInWhichTheProgramItselfFailedAFileSaysSo) {
+  // The ending's own display, then the line; a document that is merely
+  // unreadable adds none.
+  for (const file_outcome outcome : {file_outcome::program_damaged, file_outcome::unreadable}) {
+    SCOPED_TRACE(outcome_word(outcome));
+    reset_gui();
+    auto window = open_status_window(gui_interp(), "復号化");
+    window_report report(window->mailbox(), [](run_ending) {
+      return panels::run_error_panel({}, panels::read_error_text);
+    });
+    std::thread worker([&] {
+      report.file_done("an_報告_2024-03-05_14-07-09.docx", {outcome, {}, {}});
+      report.run_ended(run_ending::read_error);
+    });
+    worker.join();
+    pump();
+    const std::string& w = window->path();
+    std::vector<std::string> expected{label_line("Error", 20, "red", "yellow"), label_line(""),
+                                      label_line("ファイル読み込みError", 15),
+                                      button_line("終了", 20)};
+    if (outcome == file_outcome::program_damaged) {
+      expected.push_back(label_line("プログラムが破損しています", 10, "red"));
+      // Whole inside the window, above its button.
+      const std::string line = get({"lindex", get({"pack", "slaves", w}), "end"});
+      const int bottom =
+          std::stoi(get({"winfo", "y", line})) + std::stoi(get({"winfo", "height", line}));
+      EXPECT_LE(bottom, std::stoi(get({"winfo", "y", w + ".exit"})));
+    }
+    EXPECT_EQ(shown(w), expected);
+  }
 }
 
 TEST(InputChooser, OpensInTheInitialFolderWithTheOneFilter) {
