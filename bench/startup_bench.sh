@@ -4,7 +4,9 @@
 # floor of a bare wish that maps a window of the same size, and against wish
 # building the same 14 widgets in the same fonts (startup_reference.tcl).
 # Prints min, median and max in milliseconds.
-#   bench/startup_bench.sh [runs] [dpi]   (default 20 runs at 96 dpi; needs build/tessaly)
+#   bench/startup_bench.sh [runs] [dpi] [protected]
+#   (default 20 runs at 96 dpi; needs build/tessaly; "protected" starts it
+#   with a protected key file in conf/, in protected mode)
 # Without a display the whole measurement runs under a private Xvfb of that
 # density; with one, the display's own density applies.
 set -euo pipefail
@@ -29,7 +31,14 @@ cc -O2 -o "$work/map_watch" "$root/bench/map_watch.c" -lX11
 # first run creates the key file, the others read it as every later start does.
 mkdir "$work/app"
 cp -r "$root/conf" "$work/app/conf"
-rm -f "$work/app/conf/tt.hed" "$work/app/conf/dpath.hed"
+rm -f "$work/app/conf/tt.hed" "$work/app/conf/dpath.hed" "$work/app/conf/pk.hed"
+if [[ ${3:-} == protected ]]; then
+  # The protected key of the published test vectors: its id is 5290165f.
+  printf 'TPK1-%s-5290165f\n' 000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f \
+    >"$work/app/conf/pk.hed"
+  chmod 600 "$work/app/conf/pk.hed"
+  echo "protected mode: conf/pk.hed present"
+fi
 printf 'wm geometry . %dx%d\n' "$width" "$height" >"$work/bare.tcl"
 
 summary() {  # label, then one figure per line on stdin
