@@ -104,6 +104,16 @@ void BM_MostDeclarationsInScopeWithinTheBound(benchmark::State& state) {
                word_read_status::ok);
 }
 
+// A main part near its size bound made of empty paragraphs with an
+// attribute each: the scan ahead of the parser reads every byte of markup.
+void BM_ManyTagsWithinTheSizeBound(benchmark::State& state) {
+  const std::string tag = "<w:p w:rsidR='00A1B2C3'/>";
+  const std::uint64_t tags = (main_part_limit - 1024) / tag.size();
+  read_package(state,
+               wt::minimal_package(wt::main_part_xml(paragraphs(tags, " w:rsidR='00A1B2C3'"))),
+               word_read_status::ok);
+}
+
 // An ordinary small document: the scale of a normal read.
 void BM_ReadSmallDocument(benchmark::State& state) {
   read_package(state,
@@ -149,6 +159,7 @@ BENCHMARK(BM_BombLyingDirectory);
 BENCHMARK(BM_BombLyingAtTheBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePartWithinTheBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BillionLaughsMainPart);
+BENCHMARK(BM_ManyTagsWithinTheSizeBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyAttributesOnOneTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyDeclarationsOnOneTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MostAttributesWithinTheBound)->Unit(benchmark::kMillisecond);
