@@ -71,11 +71,12 @@ std::string help_text(const std::string& default_key) {
          "REASON is unreadable, limit, unsupported-kind, undecodable (the fu_ file holds\n"
          "\"Error\" for such units), write-failed or out-of-memory.\n"
          "Text files are read as " +
-         order_text(tessaly::batch_text_order) +
-         "\n(--single: " + order_text(tessaly::single_file_text_order) +
-         "), or as UTF-16 or UTF-32 after their byte-order mark.\n" + tessaly::path_fields_help() +
-         "Other control characters, and bytes that are no part\n"
-         "of a UTF-8 character, are written as \\xHH.\n" +
+         order_text(tessaly::batch_text_order) + ",\nwith --single as " +
+         order_text(tessaly::single_file_text_order) +
+         ", and after a UTF-16 or UTF-32\nbyte-order mark in that form.\n" +
+         tessaly::path_fields_help() +
+         "Other control characters, and bytes that are no part of a UTF-8 character,\n"
+         "are written as \\xHH.\n" +
          "\n"
          "Exit status: 0 done; 1 (encrypt, decrypt) some file not done as asked;\n"
          "2 wrong usage, missing or unusable key file, invalid input, or standard output\n"
