@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/result_lines.h"
+#include "documents/text_encodings.h"
 #include "tests/core/cli_runner.h"
 #include "tests/core/code_page_text.h"
 #include "tests/core/japanese_code_page.h"
@@ -47,10 +48,17 @@ TEST(CliFiles, TextFilesOfEachEncodingThereAndBack) {
     std::string single_text;
   };
   const std::string hello_utf8 = "\u3053\u3093\u306B\u3061\u306F\r\nok";
+  // UTF-8 that is also valid cp932: batch encryption reads the system's own
+  // encoding first, UTF-8 on Linux, cp932 on a Japanese Windows.
+  const std::string hello_batch =
+      batch_text_order.front() == text_encoding::utf8
+          ? hello_utf8
+          : "\u7E3A\u8599\uFF53\u7E3A\uFF6B\u7E3A\uFF61\u7E3A\uFF6F\r\nok";
   const Case cases[] = {
-      // UTF-8 that is also valid cp932: batch encryption takes it as cp932.
-      {"utf8", hello_utf8, "\u7E3A\u8599\uFF53\u7E3A\uFF6B\u7E3A\uFF61\u7E3A\uFF6F\r\nok",
-       hello_utf8},
+      {"utf8", hello_utf8, hello_batch, hello_utf8},
+      {"utf16le", std::string("\xFF\xFE\x42\x30\r\0\n\0", 8), "\uFEFF\u3042\r\n",
+       "\uFEFF\u3042\r\n"},
+      {"utf32be", std::string("\0\0\xFE\xFF\0\0\x30\x42", 8), "\uFEFF\u3042", "\uFEFF\u3042"},
       {"sjis", "\x82\xA0\x81\x60\n", "\u3042\uFF5E\r\n", "\u3042\u301C\r\n"},
       {"cp932", "\x87\x40\r", "\u2460\r\n", "\u2460\r\n"},
       {"bom",

@@ -23,8 +23,18 @@
 #include "cli/standard_streams.h"
 #include "cli/trusted_key_file.h"
 #include "documents/temporary_files.h"
+#include "documents/text_encodings.h"
 
 namespace {
+
+std::string order_text(const tessaly::encoding_list& order) {
+  std::string out;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    out += i == 0 ? "" : i + 1 == order.size() ? ", then " : ", ";
+    out += tessaly::encoding_name(order[i]);
+  }
+  return out;
+}
 
 std::string help_text(const std::string& default_key) {
   return "Usage: tessaly-cli [--key-file PATH] COMMAND [ARGUMENTS]\n"
@@ -78,8 +88,14 @@ std::string help_text(const std::string& default_key) {
          "  skipped  INPUT  not-an-file\n"
          "  error    INPUT  REASON  [WRITTEN-FILE...]\n"
          "REASON is unreadable, limit, unsupported-kind, undecodable (the fu_ file holds\n"
-         "\"Error\" for such units), write-failed or out-of-memory.\n" +
-         tessaly::path_fields_help() + "Other control characters are written as \\xHH.\n" +
+         "\"Error\" for such units), write-failed or out-of-memory.\n"
+         "Text files are read as " +
+         order_text(tessaly::batch_text_order) + ",\nwith --single as " +
+         order_text(tessaly::single_file_text_order) +
+         ", and after a UTF-16 or UTF-32\nbyte-order mark in that form.\n" +
+         tessaly::path_fields_help() +
+         "Other control characters, and bytes that are no part of a UTF-8 character,\n"
+         "are written as \\xHH.\n" +
          "\n"
          "Exit status: 0 done; 1 (encrypt, decrypt) some file not done as asked;\n"
          "2 wrong usage, missing or unusable key file or protected key file, invalid\n"

@@ -1,24 +1,48 @@
 #include "cli/result_lines.h"
 
+#include "cipher/utf8.h"
+
 namespace tessaly {
+namespace {
+
+void append_hex_byte(char c, std::string& out) {
+  static constexpr char digits[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(c);
+  out += "\\x";
+  out += digits[byte >> 4];
+  out += digits[byte & 0xF];
+}
+
+}  // namespace
 
 std::string escaped_field(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // A name that is not UTF-8 (a Shift_JIS name from an archive): its
+      // bytes that are no part of a UTF-8 character are written as \xHH, so
+      // that every line is UTF-8 and names the file unambiguously.
+      const utf8_character character = utf8_character_at(text, i);
+      if (character.well_formed) {
+        out += text.substr(i, character.length);
+      } else {
+        for (std::size_t k = 0; k < character.length; ++k) append_hex_byte(text[i + k], out);
+      }
+      i += character.length;
+      continue;
+    }
     if (const char* form = path_character_form(c)) {
       out += form;
     } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
       // The other control characters (ESC among them) would reach a
       // terminal as commands: they are written as \xHH.
-      static constexpr char digits[] = "0123456789abcdef";
-      const auto byte = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += digits[byte >> 4];
-      out += digits[byte & 0xF];
+      append_hex_byte(c, out);
     } else {
       out += c;
     }
+    ++i;
   }
   return out;
 }

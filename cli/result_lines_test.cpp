@@ -31,5 +31,17 @@ TEST(ResultLines, ControlCharactersReachNoTerminal) {
   EXPECT_EQ(escaped_field(std::string("\x01\x1f\x7f", 3)), "\\x01\\x1f\\x7f");
 }
 
+TEST(ResultLines, BytesOfNoUtf8CharacterAreWrittenAsHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x95\xF1\x8D\x90.txt", "\\x95\\xf1\\x8d\\x90.txt"},        // 報告 in Shift_JIS
+      {"\u5831\u544A\xE5\x91.txt", "\u5831\u544A\\xe5\\x91.txt"},  // a character cut off
+      {"\xC0\xAF", "\\xc0\\xaf"},                                  // an overlong '/'
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},                         // a surrogate
+      {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},                // above U+10FFFF
+      {"\U0001F600\u00FC", "\U0001F600\u00FC"},                    // well-formed: as it is
+  };
+  for (const auto& [name, field] : cases) EXPECT_EQ(escaped_field(name), field);
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -86,9 +86,11 @@ std::string folder_of(const std::string& path) {
 // it, a hard link takes the name only while it is free, and
 // `temporary_remains` tells whether the temporary name could not be removed
 // after it. Where the file system lacks hard links too, an exclusive create
-// claims the name and the complete file replaces that empty claim; the
-// claim is known to the signal handling until then and removed when the
-// replacing fails, so that no empty file is ever left under the name.
+// claims the name and the complete file replaces that empty claim at once,
+// before the claim is even closed, so that nothing but the two calls lies
+// between them; the claim is known to the signal handling until then and
+// removed when the replacing fails. Only a SIGKILL or a power cut between
+// the two calls can leave the empty claim under the name.
 publish_status give_name(const std::string& temporary, const std::string& path,
                          bool& temporary_remains) {
   temporary_remains = false;
@@ -117,9 +119,9 @@ publish_status give_name(const std::string& temporary, const std::string& path,
   if (!claim.valid()) {
     return claimed.error == io_error::exists ? publish_status::name_taken : publish_status::failed;
   }
-  claim.close();
   const bool renamed = settle_temporary_file(
       claim_slot, [&] { return os().rename_replacing(temporary, path).ok(); });
+  claim.close();  // the claim's own file, replaced or about to be removed
   if (renamed) return publish_status::published;
   // The handler keeps removing the claim on a signal until it is gone.
   if (remove_name(path)) forget_temporary_file(claim_slot);

@@ -1,10 +1,13 @@
-// Mode bits of the files that the writers make: POSIX only.
+// Mode bits of the files that the writers make, and the publishing on a file
+// system without no-replace rename and hard links: POSIX only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "documents/file_io.h"
+#include "tests/core/fault_injecting_primitives.h"
 #include "tests/core/temp_folder.h"
 
 namespace tessaly {
@@ -57,6 +60,31 @@ TEST(StagedFile, PermissionsAtMostThoseOfTheSource) {
     EXPECT_EQ(st.st_mode & 0777, c.expected) << std::oct << c.source << " umask " << c.mask;
   }
   ::umask(mask);
+}
+
+// Without either, the name is claimed by an empty file that the complete
+// one replaces: nothing but those two calls may lie between them, since a
+// SIGKILL or a power cut there leaves the empty claim under the name.
+TEST(StagedFile, WithoutNoReplaceRenameOrLinksTheClaimIsReplacedAtOnce) {
+  using testing::primitive_call;
+  temp_folder dir;
+  testing::fault_injecting_primitives faults;
+  faults.lack({primitive_call::rename_without_replacing, primitive_call::link});
+  const testing::primitives_in_use in_use(faults);
+  dir.write("taken", "keep");
+  staged_file file(dir.path());
+  ASSERT_TRUE(file.write("complete"));
+  EXPECT_EQ(file.publish_as(dir.file("taken")), publish_status::name_taken);
+  faults.reset();
+  ASSERT_EQ(file.publish_as(dir.file("free")), publish_status::published);
+  const std::vector<primitive_call> calls = faults.calls();
+  const auto claim = std::find(calls.begin(), calls.end(), primitive_call::create_exclusive);
+  ASSERT_NE(claim, calls.end());
+  ASSERT_NE(claim + 1, calls.end());
+  EXPECT_EQ(claim[1], primitive_call::rename_replacing) << testing::name_of(claim[1]);
+  EXPECT_EQ(testing::read_bytes(dir.file("free")), "complete");
+  EXPECT_EQ(testing::read_bytes(dir.file("taken")), "keep");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"free", "taken"}));
 }
 
 }  // namespace

@@ -83,4 +83,10 @@ std::optional<std::string> decode_system_code_page(std::string_view bytes) {
   return convert("UTF-8", system_codeset().c_str(), bytes);
 }
 
+// Text files here are UTF-8 (the decrypted ones are written so), and a UTF-8
+// text can also be valid cp932: read UTF-8 first, so that it is never taken
+// for cp932 mojibake.
+const encoding_list batch_text_order{text_encoding::utf8, text_encoding::cp932,
+                                     text_encoding::shift_jis};
+
 }  // namespace tessaly

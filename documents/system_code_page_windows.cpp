@@ -52,4 +52,9 @@ std::optional<std::string> decode_system_code_page(std::string_view bytes) {
   return bytes_from(CP_UTF8, *wide);
 }
 
+// The order of a Japanese Windows, whose code page is cp932: the decrypted
+// files are written in it, so the round trip gives back the same bytes.
+const encoding_list batch_text_order{text_encoding::cp932, text_encoding::shift_jis,
+                                     text_encoding::utf8};
+
 }  // namespace tessaly

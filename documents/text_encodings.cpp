@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "cipher/utf8.h"
+
 namespace tessaly {
 namespace {
 
@@ -189,6 +191,56 @@ std::optional<std::string> decode_strict(text_encoding encoding, std::string_vie
     return std::string(bytes);
   }
   return decode_double_byte(table_for(encoding), bytes);
+}
+
+std::string_view encoding_name(text_encoding encoding) {
+  switch (encoding) {
+    case text_encoding::utf8:
+      return "UTF-8";
+    case text_encoding::shift_jis:
+      return "Shift_JIS";
+    case text_encoding::cp932:
+      return "cp932";
+  }
+  return {};
+}
+
+unicode_mark unicode_mark_of(std::string_view bytes) {
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return unicode_mark::utf32_le;
+  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return unicode_mark::utf32_be;
+  if (bytes.starts_with("\xFF\xFE")) return unicode_mark::utf16_le;
+  if (bytes.starts_with("\xFE\xFF")) return unicode_mark::utf16_be;
+  return unicode_mark::none;
+}
+
+std::optional<std::string> decode_marked_unicode(unicode_mark form, std::string_view bytes) {
+  const bool wide = form == unicode_mark::utf32_le || form == unicode_mark::utf32_be;
+  const bool little = form == unicode_mark::utf16_le || form == unicode_mark::utf32_le;
+  const std::size_t width = wide ? 4 : 2;
+  if (form == unicode_mark::none || bytes.size() % width != 0) return std::nullopt;
+  const auto unit_at = [&](std::size_t at) {
+    char32_t unit = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+      const auto byte = static_cast<unsigned char>(bytes[at + (little ? width - 1 - k : k)]);
+      unit = (unit << 8) | byte;
+    }
+    return unit;
+  };
+  const auto is_high = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  const auto is_low = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); at += width) {
+    char32_t c = unit_at(at);
+    if (!wide && is_high(c) && at + width < bytes.size() && is_low(unit_at(at + width))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit_at(at + width) - 0xDC00);
+      at += width;
+    } else if (is_high(c) || is_low(c) || c > 0x10FFFF) {
+      return std::nullopt;
+    }
+    append_utf8(c, out);
+  }
+  return out;
 }
 
 }  // namespace tessaly

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "documents/text_encodings.h"
+#include "documents/text_file.h"
+#include "tests/core/temp_folder.h"
 #include "tests/core/text_encodings_test_bytes.h"
 
 namespace tessaly {
@@ -63,6 +65,29 @@ TEST(DecodeStrict, AgreesWithGlibcOnEveryByteAndPair) {
       }
     }
     iconv_close(cd);
+  }
+}
+
+// Text files here are UTF-8: batch encryption must not take a UTF-8 text
+// whose bytes also form cp932 for cp932 mojibake, and still reads the
+// Japanese Windows encodings after it.
+TEST(BatchTextOrder, ReadsUtf8FirstThenCp932ThenShiftJis) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C",
+       "\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C"},
+      {"\u30E1\u30E2", "\u30E1\u30E2"},  // メモ
+      {"\x87\x40", "\u2460"},            // ① of cp932 alone
+      {"\x81\x60", "\uFF5E"},            // cp932 before Shift_JIS
+  };
+  testing::temp_folder dir;
+  for (const Case& c : cases) {
+    const text_read_result read = read_text_file(dir.write("in.txt", c.bytes), batch_text_order);
+    EXPECT_EQ(read.status, text_read_status::ok);
+    EXPECT_EQ(read.text, c.text);
   }
 }
 

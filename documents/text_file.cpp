@@ -35,6 +35,13 @@ text_read_result read_text_file(const std::string& path, const encoding_list& en
   read_result file = read_whole_file(path, text_file_size_bound);
   if (file.status == read_status::too_large) return {text_read_status::too_large, {}};
   if (file.status != read_status::ok) return {text_read_status::unreadable, {}};
+  // A UTF-16 or UTF-32 mark (Notepad's "Unicode") names the file's form;
+  // the encodings of the list would only misread it.
+  if (const unicode_mark mark = unicode_mark_of(file.bytes); mark != unicode_mark::none) {
+    std::optional<std::string> text = decode_marked_unicode(mark, file.bytes);
+    if (!text) return {text_read_status::unreadable, {}};
+    return {text_read_status::ok, with_lf_line_ends(*text)};
+  }
   for (text_encoding encoding : encodings) {
     if (auto text = decode_strict(encoding, file.bytes)) {
       return {text_read_status::ok, with_lf_line_ends(*text)};

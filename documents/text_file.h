@@ -26,7 +26,9 @@ inline constexpr std::uint64_t text_file_size_bound = 64 * 1024;
 
 // The first encoding of `encodings` that decodes the whole file gives the
 // text; each CR LF and each lone CR become LF, and nothing else changes (a
-// UTF-8 byte-order mark stays as U+FEFF). unreadable when the file cannot be
+// UTF-8 byte-order mark stays as U+FEFF). A file that begins with a UTF-16
+// or UTF-32 byte-order mark is read in that form alone, whatever the list
+// (decode_marked_unicode: its mark stays as U+FEFF too). unreadable when the file cannot be
 // opened (missing, a folder, no permission) or no encoding decodes it;
 // too_large when it is above text_file_size_bound.
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings);

@@ -58,6 +58,28 @@ TEST(ReadTextFile, EncodingListsLineEndsAndByteOrderMarks) {
       {"Shift_JIS text with CR LF", "\x82\xA0\r\n\x82\xA2", decryption, std::nullopt},
       {"invalid everywhere", "\x82", single_file, std::nullopt},
       {"no encoding at all", "abc", {}, std::nullopt},
+      // A UTF-16 or UTF-32 mark names the form, whatever the list; the mark
+      // stays as U+FEFF, as a marked UTF-8 file's does.
+      {"UTF-16 LE, batch", std::string("\xFF\xFE\x42\x30\r\0\n\0\x3D\xD8\x00\xDE", 12), batch,
+       "\uFEFF\u3042\n\U0001F600"},
+      {"UTF-16 BE, decryption",
+       std::string("\xFE\xFF\0"
+                   "1\0\r",
+                   6),
+       decryption,
+       "\uFEFF"
+       "1\n"},
+      {"UTF-32 LE, single file", std::string("\xFF\xFE\0\0\x00\xF6\x01\x00", 8), single_file,
+       "\uFEFF\U0001F600"},
+      {"UTF-32 BE, batch", std::string("\0\0\xFE\xFF\0\0\x30\x42", 8), batch, "\uFEFF\u3042"},
+      {"UTF-16 mark alone", "\xFF\xFE", batch, "\uFEFF"},
+      {"UTF-16, cut-off unit", "\xFF\xFE\x42", batch, std::nullopt},
+      {"UTF-16, lone high surrogate",
+       "\xFF\xFE\x3D\xD8"
+       "a",
+       batch, std::nullopt},
+      {"UTF-16, lone low surrogate", "\xFE\xFF\xDE\x00", single_file, std::nullopt},
+      {"UTF-32, above U+10FFFF", std::string("\xFF\xFE\0\0\0\0\x11\0", 8), batch, std::nullopt},
   };
   temp_folder dir;
   for (const Case& c : cases) {

@@ -88,8 +88,10 @@ enum class word_read_status {
                    // document relationship, or the part it names is absent
   not_a_document,  // the main part is a template, macro-enabled, of another
                    // content type, or its root is no w:document
-  damaged,         // a part cannot be inflated (bad data, checksum, method)
-  unparsable,      // a part is not well-formed XML, or declares a DOCTYPE
+  damaged,         // a part cannot be inflated (bad data, checksum, method),
+                   // or two entries carry the name of a part that is read
+  unparsable,      // a part is not well-formed XML, declares a DOCTYPE, or has a
+                   // start tag with too many attributes (documents/word_xml.h)
   too_large,       // a part would inflate past its bound
   not_loaded,      // where the programs load the Word code (the documents
                    // module), it could not be loaded: nothing was read

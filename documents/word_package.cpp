@@ -193,14 +193,34 @@ class package_relationships_listener : public word_xml::listener {
   bool root_is_relationships_ = false;
 };
 
+struct located_entry {
+  word_read_status status;
+  zip_uint64_t index;
+};
+
+// The one entry named `name` (ignoring ASCII case, as parts are named). A
+// package with two entries of that name is refused as damaged: libzip would
+// give the first, and no one knows which one Word reads.
+located_entry locate_entry(zip_t* zip, const std::string& name) {
+  const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) return {word_read_status::missing_part, 0};
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = index + 1; i < count; ++i) {
+    const char* other = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (other && equal_ignoring_ascii_case(other, name)) return {word_read_status::damaged, 0};
+  }
+  return {word_read_status::ok, static_cast<zip_uint64_t>(index)};
+}
+
 // Inflates and parses one small package part found by its entry name.
-word_read_status parse_package_part(zip_t* zip, const char* name, word_xml::listener& events) {
-  const zip_int64_t index = zip_name_locate(zip, name, ZIP_FL_NOCASE);
-  if (index < 0) return word_read_status::missing_part;
+word_read_status parse_package_part(zip_t* zip, const std::string& name,
+                                    word_xml::listener& events) {
+  const located_entry entry = locate_entry(zip, name);
+  if (entry.status != word_read_status::ok) return entry.status;
+  const zip_uint64_t index = entry.index;
   word_xml::push_parser parser(events);
-  const word_read_status inflated =
-      inflate_part(zip, static_cast<zip_uint64_t>(index), package_part_limit,
-                   [&](std::string_view chunk) { return parser.feed(chunk); });
+  const word_read_status inflated = inflate_part(
+      zip, index, package_part_limit, [&](std::string_view chunk) { return parser.feed(chunk); });
   if (inflated != word_read_status::ok) return inflated;
   return parser.finish() == word_xml::parse_status::ok ? word_read_status::ok
                                                        : word_read_status::unparsable;
@@ -250,14 +270,14 @@ main_part find_main_part(zip_t* zip) {
 
   const std::optional<std::string> name = entry_name(*relationships.main_target);
   if (!name) return {word_read_status::missing_part, 0};
-  const zip_int64_t index = zip_name_locate(zip, name->c_str(), ZIP_FL_NOCASE);
-  if (index < 0) return {word_read_status::missing_part, 0};
+  const located_entry entry = locate_entry(zip, *name);
+  if (entry.status != word_read_status::ok) return {entry.status, 0};
 
   const auto type = content_types.content_type_of(*name);
   if (!type || !equal_ignoring_ascii_case(*type, plain_document_content_type)) {
     return {word_read_status::not_a_document, 0};
   }
-  return {word_read_status::ok, static_cast<zip_uint64_t>(index)};
+  return {word_read_status::ok, entry.index};
 }
 
 word_read_status inflate_part(zip_t* zip, zip_uint64_t index, std::uint64_t limit,

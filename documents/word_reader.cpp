@@ -61,6 +61,7 @@ word_read_result finished(word_xml::push_parser& parser, body_paragraphs_listene
       break;
     case word_xml::parse_status::malformed:
     case word_xml::parse_status::has_doctype:
+    case word_xml::parse_status::too_complex:
       return {word_read_status::unparsable, {}};
   }
   if (!body.root_is_document) return {word_read_status::not_a_document, {}};

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "documents/word_document.h"
+#include "documents/word_xml.h"
 #include "tests/core/temp_folder.h"
 #include "tests/core/word_test_packages.h"
 
@@ -288,6 +289,16 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
       wt::stored("word/document.xml", xml),
   });
   bad_checksum[bad_checksum.find("<w:t>x") + 5] = 'y';
+  // libzip cannot write two entries of one name: written by hand, the
+  // second copy of `name` under `second_name`.
+  const auto twice = [&](const std::string& name, const std::string& second_name) {
+    std::vector<wt::raw_entry> entries;
+    for (const wt::entry& e : wt::minimal_entries(xml)) {
+      entries.push_back(wt::stored(e.name, e.bytes));
+      if (e.name == name) entries.push_back(wt::stored(second_name, e.bytes));
+    }
+    return wt::raw_zip(entries);
+  };
 
   struct Case {
     const char* what;
@@ -342,12 +353,70 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
       {"billion laughs main part", with_part("word/document.xml", wt::billion_laughs_main_part()),
        status::unparsable},
       {"a checksum that does not match", bad_checksum, status::damaged},
+      {"two main parts", twice("word/document.xml", "word/document.xml"), status::damaged},
+      {"two main parts, names differing in case", twice("word/document.xml", "Word/Document.XML"),
+       status::damaged},
+      {"two content types", twice("[Content_Types].xml", "[Content_Types].xml"), status::damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const word_read_result result = read_paragraphs_from_package(c.bytes);
     EXPECT_EQ(result.status, c.expected);
     EXPECT_TRUE(result.paragraphs.empty());
+  }
+}
+
+// libxml2 checks a tag's attributes against each other and looks prefixes up
+// among the declarations in scope: a bound on both keeps hostile parts from
+// taking minutes (bench/word_bench.cpp shows the times).
+TEST(WordReader, RefusesStartTagsWithTooManyAttributes) {
+  const auto attributes = [](std::uint64_t n, std::string_view name) {
+    std::string out;
+    for (std::uint64_t i = 0; i < n; ++i)
+      out += " " + std::string(name) + std::to_string(i) + "='x'";
+    return out;
+  };
+  const auto paragraphs = [](std::uint64_t n, const std::string& attributes) {
+    std::string out;
+    for (std::uint64_t i = 0; i < n; ++i) out += "<w:p" + attributes + "/>";
+    return out;
+  };
+  const std::uint64_t most = word_xml::max_attributes_per_tag;
+  const std::string root = wt::main_part_xml("");
+  const std::string root_open = root.substr(0, root.find("<w:body>"));
+  const auto with_root_declarations = [&](std::uint64_t n, const std::string& body) {
+    return root_open.substr(0, root_open.size() - 1) + attributes(n, "xmlns:p") + "><w:body>" +
+           body + "</w:body></w:document>";
+  };
+  // Markup that only looks like attributes: values, comments, CDATA.
+  const std::string lookalikes = "<w:p a='" + std::string(2 * most, '=') + "'/><!--<w:p" +
+                                 attributes(2 * most, "b") + "/> -->" +
+                                 "<w:p><w:r><w:t><![CDATA[<a" + attributes(2 * most, "c") +
+                                 ">]]></w:t></w:r></w:p>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    word_read_status expected;
+  };
+  const Case cases[] = {
+      {"the most attributes", wt::main_part_xml(paragraphs(1, attributes(most, "a"))), status::ok},
+      {"one attribute more", wt::main_part_xml(paragraphs(1, attributes(most + 1, "a"))),
+       status::unparsable},
+      {"one declaration more", wt::main_part_xml(paragraphs(1, attributes(most + 1, "xmlns:a"))),
+       status::unparsable},
+      {"look-alikes of attributes", wt::main_part_xml(lookalikes), status::ok},
+      {"many tags of many attributes", wt::main_part_xml(paragraphs(200, attributes(4000, "a"))),
+       status::unparsable},
+      {"many declarations in scope of many tags",
+       with_root_declarations(4000, paragraphs(300'000, "")), status::unparsable},
+      {"as many declarations on closed tags",
+       wt::main_part_xml(paragraphs(1, attributes(4000, "xmlns:p")) + paragraphs(300'000, "")),
+       status::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_paragraphs_from_main_part(c.xml).status, c.expected);
+    EXPECT_EQ(read_paragraphs_from_package(wt::minimal_package(c.xml)).status, c.expected);
   }
 }
 

@@ -7,6 +7,7 @@
 // independent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -38,7 +39,17 @@ enum class parse_status {
   ok,
   malformed,    // not well-formed XML (or too deeply nested)
   has_doctype,  // declares a DOCTYPE
+  too_complex,  // a start tag with more than max_attributes_per_tag attributes and
+                // namespace declarations, or more of them in all than work_bound allows
 };
+
+// The most attributes and namespace declarations that one start tag may
+// carry; Word writes a few dozen at most.
+inline constexpr std::uint64_t max_attributes_per_tag = 4096;
+// A bound on libxml2's work for the attributes of a document: the sum, over
+// its start tags, of the pairs among each tag's attributes and declarations
+// and of the declarations in scope times the tag's attributes plus one.
+inline constexpr std::uint64_t work_bound = std::uint64_t{1} << 30;
 
 // Feed the document in chunks of any size, then finish.
 class push_parser {

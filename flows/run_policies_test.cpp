@@ -50,7 +50,7 @@ class flow_files {
     an_world = encrypt_file(folder.file("world.txt"), key, batch_text_order, ts).output_path;
     const std::string digits = testing::read_bytes(an_hello);
     folder.write("an_wrong_" + ts + ".txt", "12345");
-    folder.write("an_garbled_" + ts + ".txt", "\xff\xfe");
+    folder.write("an_garbled_" + ts + ".txt", "\xff\xff");
     folder.write("an_" + std::string(235, 'y') + "_2024-03.txt", digits);
   }
 

@@ -122,7 +122,7 @@ TEST(BatchDecryption, AnUnreadableFileStopsTheRun) {
   scratch_folder folder;
   std::vector<std::string> an =
       encrypt_with_window(folder, {{"first.txt", "1"}, {"third.txt", "3"}});
-  std::string bad = folder.write("an_second_2024-03-05_14-07-09.txt", "\xff\xfe");
+  std::string bad = folder.write("an_second_2024-03-05_14-07-09.txt", "\xff\xff");
   watch_topmost_requests();
   std::string w = open_decryption({an[0], bad, an[1]});
   int requests = topmost_requests(w);

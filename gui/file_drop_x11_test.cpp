@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "gui/file_drop.h"
 #include "gui/main_window.h"
@@ -232,36 +233,51 @@ TEST_F(FileDrop, ATargetShowsADragOverItAndNothingElseChanges) {
   }
 }
 
-// The whole way a drop takes on a desktop: a second X client (wish with the
-// same extension) drags a file as a file manager offers it, as a URI with
-// %XX, and the pointer is moved by the X server's test extension.
-TEST_F(FileDrop, ADragFromAnotherProgramThroughTheXServerArrives) {
-  scratch_folder folder;
-  const std::string an = folder.write("an_会議 メモ_2024-03-05_14-07-09.txt", "0");
+// A file manager's URI for `path`: %XX for every byte but a few.
+std::string file_uri(const std::string& path) {
   std::string uri = "file://";
-  for (unsigned char byte : an) {
+  for (unsigned char byte : path) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%%%02X", byte);
     uri += (std::isalnum(byte) || byte == '/' || byte == '.' || byte == '_' || byte == '-')
                ? std::string(1, static_cast<char>(byte))
                : std::string(hex);
   }
-  const std::string source = folder.write("source.tcl", R"(
+  return uri;
+}
+
+// The whole way a drop takes on a desktop: a second X client (wish with the
+// same extension) drags `items` as a file manager offers them, as URIs with
+// %XX, and the pointer is moved by the X server's test extension. Gives
+// whether a status window opened.
+bool drag_from_another_program(const scratch_folder& folder, const std::string& widget,
+                               const std::vector<std::string>& items) {
+  const std::string source = folder.file("source.tcl");
+  {
+    std::FILE* out = std::fopen(source.c_str(), "w");
+    std::fputs(R"(
 package require tkdnd
 wm geometry . 120x80+0+0
 wm title . tessaly-drag-source
 label .src -text files -background white
 pack .src -fill both -expand 1
 tkdnd::drag_source register .src DND_Files
-bind .src <<DragInitCmd>> {list copy DND_Files [list [lindex $argv 0]]}
-)");
+bind .src <<DragInitCmd>> {list copy DND_Files $argv}
+)",
+               out);
+    std::fclose(out);
+  }
   eval("wm geometry . 700x500+300+200; wm deiconify .");
-  pump_until([] { return eval("winfo ismapped .btn5") == "1"; });
-  background_program wish({"wish8.6", source, uri});
-  ASSERT_TRUE(wish.started());
-  const int x = std::stoi(eval("expr {[winfo rootx .btn5] + [winfo width .btn5] / 2}"));
-  const int y = std::stoi(eval("expr {[winfo rooty .btn5] + [winfo height .btn5] / 2}"));
-  ASSERT_TRUE(pump_until(
+  pump_until([&] { return eval("winfo ismapped " + widget) == "1"; });
+  std::vector<std::string> words = {"wish8.6", source};
+  words.insert(words.end(), items.begin(), items.end());
+  background_program wish(words);
+  EXPECT_TRUE(wish.started());
+  const int x =
+      std::stoi(eval("expr {[winfo rootx " + widget + "] + [winfo width " + widget + "] / 2}"));
+  const int y =
+      std::stoi(eval("expr {[winfo rooty " + widget + "] + [winfo height " + widget + "] / 2}"));
+  EXPECT_TRUE(pump_until(
       [] {
         return xdotool_status({"search", "--onlyvisible", "--name", "tessaly-drag-source"}) == 0;
       },
@@ -276,16 +292,83 @@ bind .src <<DragInitCmd>> {list copy DND_Files [list [lindex $argv 0]]}
     wait_ms(40);
   }
   wait_ms(300);
-  EXPECT_EQ(eval(".btn5 cget -relief"), "sunken");
+  EXPECT_EQ(eval(widget + " cget -relief"), "sunken");
   xdotool({"mouseup", "1"});
-  const bool opened = pump_until([] { return !status_windows().empty(); });
+  // The drop is over once the target no longer shows the drag; a window
+  // opens from an idle callback after that.
+  pump_until([&] { return eval(widget + " cget -relief") == "raised"; });
+  const bool opened =
+      pump_until([] { return !status_windows().empty(); }, std::chrono::milliseconds(1500));
   eval("wm withdraw .");
-  ASSERT_TRUE(opened);
+  EXPECT_EQ(eval(widget + " cget -relief"), "raised");
+  return opened;
+}
+
+TEST_F(FileDrop, ADragFromAnotherProgramThroughTheXServerArrives) {
+  scratch_folder folder;
+  const std::string an = folder.write("an_会議 メモ_2024-03-05_14-07-09.txt", "0");
+  ASSERT_TRUE(drag_from_another_program(folder, ".btn5", {file_uri(an)}));
   EXPECT_EQ(shown(newest_status_window()),
             (std::vector<std::string>{
                 label_line(""), label_line("ファイル名：an_会議 メモ_2024-03-05_14-07-09"),
                 label_line("ファイルタイプ：テキストファイル"), button_line("復号化実行", 0)}));
-  EXPECT_EQ(eval(".btn5 cget -relief"), "raised");
+}
+
+// A name that is not UTF-8 (報告.txt in Shift_JIS, from an archive made on
+// Windows) arrives as one character per byte: the reading that names the
+// file is taken, and the file is encrypted as a chosen one would be.
+TEST_F(FileDrop, ADraggedFileWhoseNameIsNotUtf8IsTaken) {
+  scratch_folder folder;
+  const std::string report = folder.write("\x95\xF1\x8D\x90.txt", "議事録");
+  ASSERT_TRUE(drag_from_another_program(folder, ".btn3", {file_uri(report)}));
+  const std::string window = newest_status_window();
+  ASSERT_EQ(shown(window), count_lines("暗号化", 1, "暗号化実行"));
+  press(window, "button_a");
+  finish_runs();
+  EXPECT_EQ(shown(window).back(), label_line("正常終了", 15, "red"));
+  ASSERT_EQ(folder.names_with("ge_\x95\xF1\x8D\x90_").size(), 1u);
+  EXPECT_EQ(folder.read(folder.names_with("ge_\x95\xF1\x8D\x90_")[0]), "議事録");
+}
+
+// A URI list may hold comment lines, and a file of another host or a
+// relative name is no file here, even where the working folder holds one of
+// that name.
+TEST_F(FileDrop, ADraggedListTakesOnlyAbsolutePathsOfThisHost) {
+  scratch_folder folder;
+  const std::string a = folder.write("a.txt", "a");
+  const std::string here = std::filesystem::current_path().string();
+  const std::string relative = folder.write("relative.txt", "r");
+  // What the other host's path would name if it were read in this folder.
+  const std::filesystem::path elsewhere = folder.file("elsewhere.invalid") + a;
+  std::filesystem::create_directories(elsewhere.parent_path());
+  std::filesystem::copy_file(a, elsewhere);
+  std::filesystem::current_path(folder.file(""));
+  struct {
+    const char* what;
+    std::vector<std::string> items;
+    std::optional<std::string> refused;  // nothing: the file is taken
+  } cases[] = {
+      {"a comment line before a file", {"# made by a file manager", file_uri(a)}, std::nullopt},
+      {"another host", {"file://elsewhere.invalid" + a}, "a.txt"},
+      {"a relative name", {"relative.txt"}, "relative.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(drag_from_another_program(folder, ".btn3", c.items));
+    const std::vector<std::string> lines = shown(newest_status_window());
+    if (c.refused) {
+      ASSERT_EQ(lines.size(), 5u);
+      EXPECT_EQ(lines[2], label_line("ファイルではありません", 15));
+      EXPECT_EQ(lines[3], label_line(*c.refused, 10));
+    } else {
+      EXPECT_EQ(lines, count_lines("暗号化", 1, "暗号化実行"));
+    }
+    tcl::run(gui_interp(), {"destroy", newest_status_window()});
+  }
+  // Comment lines alone: no window at all.
+  EXPECT_FALSE(drag_from_another_program(folder, ".btn3", {"# nothing but a comment"}));
+  std::filesystem::current_path(here);
+  EXPECT_EQ(background_errors(), "");
 }
 
 }  // namespace

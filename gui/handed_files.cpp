@@ -9,9 +9,13 @@
 namespace tessaly {
 namespace {
 
+// Handed files come with whole paths (the arguments are made absolute, the
+// platforms' drops give them so): a relative one would be read in the
+// program's own working folder, which is not where it came from.
 bool names_a_file(const std::string& path) {
+  const std::filesystem::path native = native_path(path);
   std::error_code error;
-  return std::filesystem::is_regular_file(native_path(path), error);
+  return native.is_absolute() && std::filesystem::is_regular_file(native, error);
 }
 
 // The last part of the path, so that a long folder does not crowd the panel.

@@ -22,9 +22,9 @@ enum class file_flow { batch_encryption, single_encryption, batch_decryption };
 void open_file_flow(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
                     std::vector<std::string> files);
 
-// The first path that names no file (a folder, nothing, a device) is shown
-// in the refusal panel. Gives whether the files were refused; nothing is read
-// or written then.
+// The first path that names no file (a folder, nothing, a device, a path
+// that is not absolute) is shown in the refusal panel. Gives whether the
+// files were refused; nothing is read or written then.
 bool refuse_what_is_no_file(status_window& window, const std::vector<std::string>& paths);
 
 }  // namespace tessaly

@@ -4,9 +4,11 @@
 #include <tk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "gui/program_arguments.h"
 #include "gui/session_end.h"
 #include "gui/start_up.h"
+#include "gui/tcl_layer.h"
 #include "gui/tk_start.h"
 
 int main(int argc, char** argv) {
@@ -55,6 +58,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   Tcl_Interp* interp = tk.interp;
+  // Tk answers `send` from any client of the display, which could then run
+  // any command in this program. Deleting the command takes the program out
+  // of the display's registry of applications, so nothing reaches it. The
+  // tests that drive the real program through send set TESSALY_ANSWER_SEND=1.
+  if (const char* answer = std::getenv("TESSALY_ANSWER_SEND");
+      answer == nullptr || std::string_view(answer) != "1") {
+    // Windows' Tk has no send: there the call fails, and nothing is to do.
+    static_cast<void>(tessaly::tcl::call(interp, {"rename", "send", ""}));
+  }
   tessaly::end_cleanly_when_session_ends(interp);
 
   if (std::optional<std::string> failure =

@@ -11,6 +11,7 @@
 #include "app/window_geometry.h"
 #include "gui/display_scale.h"
 #include "gui/start_up.h"
+#include "tests/core/child_process.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
 #include "tests/gui/running_program.h"
@@ -166,6 +167,30 @@ TEST_F(RunningProgram, MatchesTheDesignImageAtNinetySixDpi) {
   EXPECT_EQ(differ, 0u) << "first at x " << first % width << ", y " << first / width;
   post(app, "destroy .");
   EXPECT_EQ(program.wait(std::chrono::seconds(20)).status, 0);
+}
+
+// Any client of the display may send a Tk application a script to run: the
+// program takes no part in send, and is not even listed, unless a test asks.
+TEST_F(RunningProgram, AnswersNoSendOutsideTheTests) {
+  if (!send_works()) GTEST_SKIP() << "Tk's send does not work on this display";
+  testing::temp_folder folder;
+  testing::install_supplied_conf(folder.path());
+  setenv("TESSALY_ANSWER_SEND", "0", 1);
+  testing::program program(folder.path());
+  unsetenv("TESSALY_ANSWER_SEND");
+  const auto xdotool_finds_it = [] {
+    testing::child_request request;
+    request.words = {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Tessaly$"};
+    request.in_path = request.out_path = request.err_path = "/dev/null";
+    return testing::run_child(request) == 0;
+  };
+  ASSERT_TRUE(testing::pump_until(xdotool_finds_it, std::chrono::seconds(20)));
+  testing::pump();
+  for (const std::string& name :
+       tcl::list_elements(testing::gui_interp(), tcl::obj(testing::eval("winfo interps")))) {
+    EXPECT_NE(name.rfind("tessaly", 0), 0u) << name;
+  }
+  EXPECT_FALSE(tcl::call(testing::gui_interp(), {"send", "tessaly", "set x 1"}).ok());
 }
 
 }  // namespace

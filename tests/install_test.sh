@@ -62,12 +62,26 @@ grep -q '^Exec=tessaly %F$' "$work/prefix/share/applications/tessaly.desktop"
 grep -q '^MimeType=text/plain;text/csv;application/vnd.openxmlformats-officedocument.wordprocessingml.document;$' \
   "$work/prefix/share/applications/tessaly.desktop"
 [[ -f "$work/prefix/share/icons/hicolor/256x256/apps/tessaly.png" ]]
+# The launcher makes every file argument absolute, before and after "--",
+# and leaves the options: a copy of the prefix whose program prints what it
+# is given, one argument a line.
+cp -r "$work/prefix" "$work/echo-prefix"
+program=$(sed -n 's|^exec "\$here/\(.*\)" "\$@"$|\1|p' "$work/echo-prefix/bin/tessaly")
+printf '#!/bin/sh\nprintf "%%s\\n" "$@"\n' >"$work/echo-prefix/bin/$program"
+mkdir -p "$work/args"
+given=$(cd "$work/args" && "$work/echo-prefix/bin/tessaly" --encrypt a.txt -b.txt /c.txt)
+expected=$(printf '%s\n' --encrypt "$work/args/a.txt" "$work/args/-b.txt" /c.txt)
+[[ "$given" == "$expected" ]] || { echo "launcher arguments: $given"; exit 1; }
+given=$(cd "$work/args" && "$work/echo-prefix/bin/tessaly" --decrypt -- -an_x.txt -- '')
+expected=$(printf '%s\n' --decrypt -- "$work/args/-an_x.txt" "$work/args/--" "$work/args/")
+[[ "$given" == "$expected" ]] || { echo "launcher arguments after --: $given"; exit 1; }
+
 # A file handed over by a relative name, from another folder, as a shell or a
 # file manager gives it: batch encryption opens on that very file. The
 # program's windows are read through Tk's send from a second Tk client.
 mkdir -p "$work/docs"
 printf 'memo' >"$work/docs/会議 メモ.txt"
-(cd "$work/docs" && exec "$work/prefix/bin/tessaly" "会議 メモ.txt") &
+(cd "$work/docs" && TESSALY_ANSWER_SEND=1 exec "$work/prefix/bin/tessaly" "会議 メモ.txt") &
 pid=$!
 cat >"$work/look.tcl" <<'EOF'
 wm withdraw .

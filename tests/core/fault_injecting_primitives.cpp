@@ -86,9 +86,17 @@ std::vector<primitive_call> fault_injecting_primitives::calls() const {
   return calls_;
 }
 
+void fault_injecting_primitives::lack(std::set<primitive_call> lacking) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lacking_ = std::move(lacking);
+}
+
 io_status fault_injecting_primitives::counted(primitive_call call) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(call);
+  if (lacking_.contains(call)) {
+    return {io_error::unsupported, error_numbers[static_cast<std::size_t>(io_error::unsupported)]};
+  }
   if (calls_.size() != failing_) return {};
   return {error_, error_numbers[static_cast<std::size_t>(error_)]};
 }

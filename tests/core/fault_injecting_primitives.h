@@ -47,6 +47,9 @@ class fault_injecting_primitives final : public file_primitives {
   void reset(std::size_t which = 0, io_error error = io_error::none);
   // The calls made since the last reset, in order.
   std::vector<primitive_call> calls() const;
+  // Until called again, every call of `lacking` fails as unsupported, as on
+  // a file system without them (no no-replace rename, no hard links).
+  void lack(std::set<primitive_call> lacking);
 
   io_status open_for_reading(const std::string& path, file_handle& file,
                              std::uint64_t& size) override;
@@ -83,6 +86,7 @@ class fault_injecting_primitives final : public file_primitives {
   std::set<file_handle> reading_;      // guarded by mutex_
   std::size_t failing_ = 0;            // guarded by mutex_
   io_error error_ = io_error::none;    // guarded by mutex_
+  std::set<primitive_call> lacking_;   // guarded by mutex_
 };
 
 // Puts `primitives` in for the file logic while this object lives.

@@ -32,6 +32,9 @@ program::program(const std::string& working_folder, const std::vector<std::strin
     close(fds[0]);
     close(fds[1]);
     if (chdir(working_folder.c_str()) != 0) _exit(127);
+    // The tests read the program's windows through Tk's send, which the
+    // program answers only when told to; a test may say 0 beforehand.
+    setenv("TESSALY_ANSWER_SEND", "1", 0);
     execv(TESSALY_PROGRAM_PATH, argv.data());
     _exit(127);
   }
