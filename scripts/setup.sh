@@ -21,8 +21,11 @@ packages=(
   fonts-ipafont-gothic fonts-noto-cjk
   # building test fixtures; the check that docs/structure.svg is current
   zip unzip python3
-  # the Debian package: library dependencies found by dpkg-shlibdeps
-  dpkg-dev file
+  # the Debian package, made with debhelper; its manual pages from scdoc
+  dpkg-dev file debhelper scdoc
+  # the Debian package's checks: lintian, hardening-check (devscripts), the
+  # AppStream metadata and the desktop entry's validators, man for the pages
+  lintian devscripts appstream desktop-file-utils man-db
   # localedef's sources: a test makes a Shift_JIS locale of its own
   locales
   # a real word processor that opens the written Word documents in the tests
