@@ -58,6 +58,13 @@ grep -q '^Exec=tessaly %F$' "$work/prefix/share/applications/tessaly.desktop"
 grep -q '^MimeType=text/plain;text/csv;application/vnd.openxmlformats-officedocument.wordprocessingml.document;$' \
   "$work/prefix/share/applications/tessaly.desktop"
 [[ -f "$work/prefix/share/icons/hicolor/256x256/apps/tessaly.png" ]]
+[[ -f "$work/prefix/share/metainfo/org.example.tessaly.metainfo.xml" ]]
+# man finds both pages in both languages under the prefix (through MANPATH:
+# with -M, man-db looks in no language's folder).
+for page in tessaly tessaly-cli; do
+  [[ $(MANPATH="$work/prefix/share/man" man -L C -w "$page") == "$work/prefix/share/man/man1/$page.1" ]]
+  [[ $(MANPATH="$work/prefix/share/man" man -L ja -w "$page") == "$work/prefix/share/man/ja/man1/$page.1" ]]
+done
 # A file handed over by a relative name, from another folder, as a shell or a
 # file manager gives it: batch encryption opens on that very file. The
 # program's windows are read through Tk's send from a second Tk client.

@@ -20,8 +20,10 @@ failed=0
 for file in "$stage"/Tessaly/bin/*.exe "$stage"/Tessaly/bin/*.dll; do
   name=$(basename "$file")
   headers=$("$host-objdump" -p "$file")
-  characteristics=$(grep -A4 '^DllCharacteristics' <<<"$headers" | tr -s ' \t' ' ')
-  echo "$name: $(head -n1 <<<"$characteristics")$(tail -n +2 <<<"$characteristics" | tr '\n' ' ')"
+  # The field's line and the indented names of its flags below it.
+  characteristics=$(sed -n '/^DllCharacteristics/{p;:more;n;/^[[:space:]]/{p;b more};q}' <<<"$headers" |
+    tr -s ' \t\n' ' ')
+  echo "$name: $characteristics"
   for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
     grep -qw "$flag" <<<"$characteristics" || { echo "$name: no $flag"; failed=1; }
   done
