@@ -3,7 +3,8 @@
 
 Two things scdoc leaves to the reader's groff are set here:
 - no hyphenation: scdoc's .nh comes before .TH, which turns it on again, and
-  command names such as new-protected-key must not be split;
+  command names such as new-protected-key must not be split, not even after
+  their own hyphens (.cflags 0 -);
 - Japanese text: groff takes each line end of the source as a space, which
   Japanese does not write. A line that ends in a Japanese character and is
   followed by text is joined to the next one with a break point (\\:\\c)
@@ -32,6 +33,7 @@ def main():
         result.append(line)
         if line.startswith(".TH "):
             result.append(".nh")
+            result.append(".cflags 0 -")
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(result))
 
