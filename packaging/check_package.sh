@@ -40,12 +40,10 @@ echo "desktop entry: valid"
 echo "== manual pages"
 pages=$(find "$work/root/usr/share/man" -name '*.1.gz' | sort)
 [[ $(wc -l <<<"$pages") -eq 4 ]] || { echo "manual pages: $pages"; exit 1; }
+# In C.UTF-8, which every Debian system has, man renders for a UTF-8
+# terminal; a Japanese locale need not exist (a fresh machine has none).
 for page in $pages; do
-  case $page in
-    */man/ja/*) lang=ja_JP.UTF-8 ;;
-    *) lang=C.UTF-8 ;;
-  esac
-  warnings=$(LC_ALL=$lang MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   if [[ -n "$warnings" ]]; then
     echo "${page#"$work/root"}:"
     echo "$warnings"
