@@ -28,6 +28,10 @@ for bin in /usr/bin/tessaly-cli /usr/libexec/tessaly/tessaly; do
   if ldd "$bin" | grep -q "not found"; then ldd "$bin"; exit 1; fi
 done
 tessaly-cli --help | head -n 3
+# The manual pages, in both languages, and the AppStream metadata.
+[[ $(man -L C -w tessaly-cli) == /usr/share/man/man1/tessaly-cli.1.gz ]]
+[[ $(man -L ja -w tessaly) == /usr/share/man/ja/man1/tessaly.1.gz ]]
+[[ -s /usr/share/metainfo/org.example.tessaly.metainfo.xml ]]
 
 echo "== the installed launcher, for a new user, under Xvfb"
 apt-get install -y -q --no-install-recommends xvfb xauth x11-utils >/dev/null

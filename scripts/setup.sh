@@ -24,8 +24,11 @@ packages=(
   fonts-ipafont-gothic fonts-noto-cjk
   # building test fixtures; the check that docs/structure.svg is current
   zip unzip python3
-  # the Debian package: library dependencies found by dpkg-shlibdeps
-  dpkg-dev file
+  # the Debian package, made with debhelper; its manual pages from scdoc
+  dpkg-dev file debhelper scdoc
+  # the Debian package's checks: lintian, hardening-check (devscripts), the
+  # AppStream metadata and the desktop entry's validators, man for the pages
+  lintian devscripts appstream desktop-file-utils man-db
   # access lists (setfacl) that give other users write, and accounts made by
   # the key trust tests (useradd, groupadd: in passwd, always present)
   acl

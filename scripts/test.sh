@@ -25,6 +25,12 @@ stage "format check" "$root/scripts/check_format.sh"
 stage "build" "$root/scripts/build.sh" build -DTESSALY_BENCH=OFF
 stage "Linux tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
 
+# The Debian package, made as package.sh makes it, under lintian and the
+# other checks of Debian's packages; the test build's programs hardened too.
+stage "Debian package and its checks" bash -c \
+  '"$1/scripts/package.sh" && "$1/packaging/check_package.sh" "$1"/tessaly_*_amd64.deb "$1/build"' \
+  - "$root"
+
 # The Windows build under Wine, with the round trip against build/tessaly-cli.
 stage "Windows build and tests" "$root/scripts/windows/test_windows.sh" build
 

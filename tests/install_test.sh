@@ -62,6 +62,13 @@ grep -q '^Exec=tessaly %F$' "$work/prefix/share/applications/tessaly.desktop"
 grep -q '^MimeType=text/plain;text/csv;application/vnd.openxmlformats-officedocument.wordprocessingml.document;$' \
   "$work/prefix/share/applications/tessaly.desktop"
 [[ -f "$work/prefix/share/icons/hicolor/256x256/apps/tessaly.png" ]]
+[[ -f "$work/prefix/share/metainfo/org.example.tessaly.metainfo.xml" ]]
+# man finds both pages in both languages under the prefix (through MANPATH:
+# with -M, man-db looks in no language's folder).
+for page in tessaly tessaly-cli; do
+  [[ $(MANPATH="$work/prefix/share/man" man -L C -w "$page") == "$work/prefix/share/man/man1/$page.1" ]]
+  [[ $(MANPATH="$work/prefix/share/man" man -L ja -w "$page") == "$work/prefix/share/man/ja/man1/$page.1" ]]
+done
 # The launcher makes every file argument absolute, before and after "--",
 # and leaves the options: a copy of the prefix whose program prints what it
 # is given, one argument a line.

@@ -2,7 +2,8 @@
 # Cross-builds Tessaly for Windows (the programs, the core's and the
 # windows' tests, the fuzz replays) and runs the tests under Wine with code
 # page 932, as on a Japanese Windows, together with the round trip between
-# the Linux and the Windows tessaly-cli and the installer's check. Needs a
+# the Linux and the Windows tessaly-cli, the installer's check and the
+# shipped files' hardening (check_hardening.sh). Needs a
 # display for Wine (scripts/test.sh provides one).
 #
 #   test_windows.sh [LINUX_BUILD]   LINUX_BUILD holds the Linux tessaly-cli
@@ -29,6 +30,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSALY_WINDOWS_PREFIX="$prefix" \
   -DTESSALY_NATIVE_CLI="$linux_build/tessaly-cli"
 cmake --build "$build" -j "$(nproc)"
+# Every shipped .exe and .dll keeps ASLR and DEP; the programs are hardened.
+"$here/check_hardening.sh" "$build" "$prefix"
 
 export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and Wine would ask for them.
