@@ -34,7 +34,7 @@ std::string with_lf_line_ends(std::string_view text) {
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings) {
   read_result file = read_whole_file(path, text_file_size_bound);
   if (file.status == read_status::too_large) return {text_read_status::too_large, {}};
-  if (file.status != read_status::ok) return {text_read_status::unreadable, {}};
+  if (file.status != read_status::ok) return {text_read_status::cannot_read, {}};
   for (text_encoding encoding : encodings) {
     if (auto text = decode_strict(encoding, file.bytes)) {
       return {text_read_status::ok, with_lf_line_ends(*text)};

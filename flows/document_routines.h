@@ -19,6 +19,7 @@ namespace tessaly {
 struct document_output {
   file_outcome outcome;
   bool undecodable = false;  // decryption: some units stand as "Error"
+  bool not_read = false;     // unreadable: the file itself could not be read
 };
 
 // Encryption: every unit is encoded with the document total starting at 0.

@@ -34,6 +34,10 @@ struct file_result {
   file_outcome outcome;
   std::string output_path;  // the an_ or fu_ file, when written
   std::string copy_path;    // the ge_ copy, when written (encryption)
+  // unreadable (encryption of a text or CSV file): the file itself could not
+  // be opened or read (another program holds it shut, an I/O error), as
+  // opposed to read but valid in no encoding.
+  bool not_read = false;
 };
 
 // Neither routine throws: every failure, memory running out included, is
