@@ -1,7 +1,7 @@
 // A file name's low lines are drawn on Windows: at the size of the lines
-// that show file names, a label of underscores has dark pixels below its
-// text's baseline; at the default 9 pt, which the text drawing cuts off
-// there, it has none.
+// that show file names, a label of underscores has dark pixels. The suite
+// runs it at 96 dpi and, as gui_layout_<dpi>dpi, at 120, 144 and 192 dpi,
+// where 10 pt leaves them out.
 // clang-format off
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -42,17 +42,16 @@ int dark_pixels(const std::string& label) {
 TEST(FileNameLines, TheLowLinesOfAFileNameAreDrawn) {
   testing::reset_gui();
   eval("wm deiconify .; wm geometry . 300x100+0+0");
-  const int sizes[] = {file_name_line_size(), 9};
-  for (int size : sizes) {
-    tcl::run(testing::gui_interp(), {"label", ".low" + std::to_string(size), "-text", "________",
-                                     "-font", program_font(size), "-background", "white"});
-    eval("pack .low" + std::to_string(size));
-  }
+  tcl::run(testing::gui_interp(), {"label", ".low", "-text", "________", "-font",
+                                   program_font(file_name_line_size()), "-background", "white"});
+  // The fault that the size works around, on this system's text drawing.
+  tcl::run(testing::gui_interp(), {"label", ".low10", "-text", "________", "-font",
+                                   program_font(10), "-background", "white"});
+  eval("pack .low .low10");
   eval("update");
   testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_GT(dark_pixels(".low" + std::to_string(file_name_line_size())), 0);
-  // The fault that the size works around, on this system's text drawing.
-  RecordProperty("dark pixels at 9 pt", dark_pixels(".low9"));
+  EXPECT_GT(dark_pixels(".low"), 0) << "size " << file_name_line_size();
+  RecordProperty("dark pixels at 10 pt", dark_pixels(".low10"));
   eval("wm withdraw .");
 }
 
