@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/file_name_lines.h"
+#include "gui/panels.h"
+#include "gui/status_window.h"
 #include "gui/ui_font.h"
 #include "tests/gui/gui_harness.h"
 
@@ -39,18 +42,23 @@ int dark_pixels(const std::string& label) {
   return dark;
 }
 
+// A status window's file-name line for a stem of underscores has more dark
+// pixels than the same line for an empty stem.
 TEST(FileNameLines, TheLowLinesOfAFileNameAreDrawn) {
   testing::reset_gui();
-  eval("wm deiconify .; wm geometry . 300x100+0+0");
-  tcl::run(testing::gui_interp(), {"label", ".low", "-text", "________", "-font",
-                                   program_font(file_name_line_size()), "-background", "white"});
+  auto window = open_status_window(testing::gui_interp(), "復号化");
+  window->apply({panels::file_name_line("________"), panels::file_name_line("")});
+  eval("update");
+  testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
+  const std::vector<std::string> lines =
+      tcl::list_elements(testing::gui_interp(), tcl::obj(eval("pack slaves " + window->path())));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_GT(dark_pixels(lines[0]), dark_pixels(lines[1])) << "size " << file_name_line_size();
   // The fault that the size works around, on this system's text drawing.
   tcl::run(testing::gui_interp(), {"label", ".low10", "-text", "________", "-font",
                                    program_font(10), "-background", "white"});
-  eval("pack .low .low10");
-  eval("update");
+  eval("pack .low10; wm deiconify .; update");
   testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_GT(dark_pixels(".low"), 0) << "size " << file_name_line_size();
   RecordProperty("dark pixels at 10 pt", dark_pixels(".low10"));
   eval("wm withdraw .");
 }
