@@ -35,9 +35,7 @@ TEST(SingleEncryptionOnWindows, AFileHeldShutShowsTheReadError) {
     const std::vector<std::string> lines = shown(w);
     CloseHandle(held);
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()),
-              (std::vector<std::string>{label_line("実行中...", 15),
-                                        label_line("ファイル読み込みError")}));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), read_error_lines());
     EXPECT_EQ(folder.names_with(""), std::vector<std::string>{name});
   }
   EXPECT_TRUE(background_errors().empty());

@@ -119,6 +119,10 @@ std::string or_dash(const std::string& value, const std::string& fallback) {
 
 }  // namespace
 
+std::vector<std::string> read_error_lines() {
+  return {label_line("実行中...", 15), label_line("ファイル読み込みError")};
+}
+
 std::vector<std::string> shown(const std::string& window) {
   std::vector<std::string> out;
   tcl::obj slaves = tcl::call_obj(gui_interp(), {"pack", "slaves", window});
