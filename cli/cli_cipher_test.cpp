@@ -60,7 +60,7 @@ class CliCipher : public ::testing::Test {
 TEST_F(CliCipher, EncodeThenDecodeGivesTheTextBack) {
   const run_result made = run({"new-key"});
   ASSERT_EQ(made.status, 0) << made.err;
-  const std::string texts[] = {"こんにちは\r\nworld\n", std::string("nul\0tab\t", 8),
+  const std::string texts[] = {"こんにちは\nworld\n", std::string("nul\0tab\t", 8),
                                "\xF0\x9F\x98\x80 emoji",
                                "\xEF\xBB\xBF"
                                "bom kept",
@@ -81,6 +81,29 @@ TEST_F(CliCipher, EncodeThenDecodeGivesTheTextBack) {
   const std::string key = read_bytes(folder_.file("conf/tt.hed"));
   EXPECT_EQ(key.size(), 14u);
   EXPECT_EQ(key.find_first_not_of("0123456789"), std::string::npos);
+}
+
+// A pipe's CR LF (as Windows' echo gives it) and a lone CR are one line
+// break each, as in a text file: the text encoded is the one with LF.
+TEST_F(CliCipher, EncodeReadsLineEndsAsTextFilesDo) {
+  folder_.write("conf/tt.hed", "20240305140709");
+  const key_parameters key = *make_key_parameters("20240305140709");
+  const struct {
+    std::string input;
+    std::string text;
+  } cases[] = {
+      {"テスト\r\n", "テスト\n"},
+      {"テスト\r", "テスト\n"},
+      {"a\r\r\nb\n\rc\r\n\r\n", "a\n\nb\n\nc\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    int aacnt = 0;
+    const run_result encoded = run({"encode"}, c.input);
+    EXPECT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_EQ(encoded.out, encode_text(c.text, key, aacnt).digits + "\n");
+    EXPECT_EQ(run({"decode"}, encoded.out).out, c.text);
+  }
 }
 
 TEST_F(CliCipher, ExitStatusesAndMessages) {

@@ -66,7 +66,7 @@ TEST_F(CliTextStreams, EncodeReadsTheCodePageOrMarkedOrAskedForUtf8) {
   };
   const Case cases[] = {
       {"cp932", {"encode"}, test_cp932, {}, test_utf8},
-      {"cp932 as echo gives it", {"encode"}, test_cp932 + "\r\n", {}, test_utf8 + "\r\n"},
+      {"cp932 as echo gives it", {"encode"}, test_cp932 + "\r\n", {}, test_utf8 + "\n"},
       {"marked UTF-8", {"encode"}, bom + test_utf8, {}, test_utf8},
       {"--utf8", {"encode", "--utf8"}, test_utf8, {}, test_utf8},
       {"--utf8 keeps a mark", {"--utf8", "encode"}, bom + test_utf8, {}, "\uFEFF" + test_utf8},

@@ -9,6 +9,7 @@
 #include "cipher/encoder.h"
 #include "cipher/utf8.h"
 #include "documents/text_encodings.h"
+#include "documents/text_file.h"
 
 namespace tessaly {
 namespace {
@@ -50,7 +51,14 @@ unit_input read_text_unit(std::istream& in) {
     // Past the longest unit, valid UTF-8 holds more than 100 units.
     input.status = cut_short ? unit_input_status::too_long : unit_input_status::ok;
   }
-  if (input.status != unit_input_status::ok) input.bytes.clear();
+  if (input.status != unit_input_status::ok) {
+    input.bytes.clear();
+  } else {
+    // Line ends as a text file's: a pipe on Windows gives CR LF, an old Mac
+    // editor CR, and each is one line break. The text only gets shorter, so the
+    // bound above still holds.
+    input.bytes = with_lf_line_ends(input.bytes);
+  }
   return input;
 }
 

@@ -21,8 +21,9 @@ struct unit_input {
   std::string bytes;
 };
 
-// The whole input as a text unit of strict UTF-8. Reads at most a few bytes
-// past the most that 100 UTF-16 units can take (300 bytes).
+// The whole input as a text unit of strict UTF-8, its line ends read as a
+// text file's (each CR LF and each lone CR become LF). Reads at most a few
+// bytes past the most that 100 UTF-16 units can take (300 bytes).
 unit_input read_text_unit(std::istream& in);
 
 // The input without the ASCII white space around it. Stops at the first

@@ -118,7 +118,11 @@ csv_read_result read_csv_table(const std::string& path, csv_side side) {
     // Only bytes that do not decode move on to the next encoding: a file
     // that could not be opened or read whole is unreadable, since the next
     // encoding would decode other bytes than those of the file.
-    if (read.status != read_status::ok) return {};
+    if (read.status != read_status::ok) {
+      csv_read_result failed;
+      failed.status = csv_read_status::cannot_read;
+      return failed;
+    }
     if (std::optional<csv_parse_result> parsed = attempt.finish()) {
       return settled(std::move(*parsed), read.bytes_read);
     }

@@ -105,8 +105,8 @@ TEST(CsvReadTest, EncodingsByteOrderMarkAndFailures) {
       EXPECT_EQ(render(result.table), c.cells);
     }
   }
-  EXPECT_EQ(read_csv_table(folder.file("missing.csv"), enc).status, csv_read_status::unreadable);
-  EXPECT_EQ(read_csv_table(folder.path(), enc).status, csv_read_status::unreadable);
+  EXPECT_EQ(read_csv_table(folder.file("missing.csv"), enc).status, csv_read_status::cannot_read);
+  EXPECT_EQ(read_csv_table(folder.path(), enc).status, csv_read_status::cannot_read);
 }
 
 // The file is decoded in pieces; these files are far larger than one piece

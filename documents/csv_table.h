@@ -160,14 +160,15 @@ constexpr std::uint64_t csv_written_size_limit(std::uint64_t input_size) {
 }
 
 enum class csv_read_status {
-  ok,          // table holds the file
-  unreadable,  // no encoding of the side reads it, or its structure is broken
-  over_limit,  // encryption side: readable, and its cell texts hold more than
-               // document_character_limit UTF-16 code units in all, so the
-               // encoder would stop; the cells were not kept
-  too_large,   // readable, but its table written out could pass
-               // csv_written_size_limit (blank lines or short records in a
-               // file with a wide first record); nothing kept
+  ok,           // table holds the file
+  unreadable,   // no encoding of the side reads it, or its structure is broken
+  cannot_read,  // the file could not be opened or read whole
+  over_limit,   // encryption side: readable, and its cell texts hold more than
+                // document_character_limit UTF-16 code units in all, so the
+                // encoder would stop; the cells were not kept
+  too_large,    // readable, but its table written out could pass
+                // csv_written_size_limit (blank lines or short records in a
+                // file with a wide first record); nothing kept
 };
 
 struct csv_read_result {

@@ -34,7 +34,7 @@ std::string with_lf_line_ends(std::string_view text) {
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings) {
   read_result file = read_whole_file(path, text_file_size_bound);
   if (file.status == read_status::too_large) return {text_read_status::too_large, {}};
-  if (file.status != read_status::ok) return {text_read_status::unreadable, {}};
+  if (file.status != read_status::ok) return {text_read_status::cannot_read, {}};
   // A UTF-16 or UTF-32 mark (Notepad's "Unicode") names the file's form;
   // the encodings of the list would only misread it.
   if (const unicode_mark mark = unicode_mark_of(file.bytes); mark != unicode_mark::none) {

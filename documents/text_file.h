@@ -12,7 +12,13 @@
 
 namespace tessaly {
 
-enum class text_read_status { ok, unreadable, too_large };
+enum class text_read_status {
+  ok,
+  cannot_read,  // the file could not be opened or read (missing, a folder, no
+                // permission, held shut by another program, an I/O error)
+  unreadable,   // read whole, but valid in none of the encodings
+  too_large,    // above text_file_size_bound
+};
 
 struct text_read_result {
   text_read_status status;
@@ -28,9 +34,8 @@ inline constexpr std::uint64_t text_file_size_bound = 64 * 1024;
 // text; each CR LF and each lone CR become LF, and nothing else changes (a
 // UTF-8 byte-order mark stays as U+FEFF). A file that begins with a UTF-16
 // or UTF-32 byte-order mark is read in that form alone, whatever the list
-// (decode_marked_unicode: its mark stays as U+FEFF too). unreadable when the file cannot be
-// opened (missing, a folder, no permission) or no encoding decodes it;
-// too_large when it is above text_file_size_bound.
+// (decode_marked_unicode: its mark stays as U+FEFF too). Otherwise the status
+// says why not.
 text_read_result read_text_file(const std::string& path, const encoding_list& encodings);
 
 // `text` with universal line ends: each CR LF pair and each CR standing

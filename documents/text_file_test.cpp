@@ -98,8 +98,8 @@ TEST(ReadTextFile, MissingFoldersAndLargeFiles) {
   temp_folder dir;
   std::filesystem::create_directory(dir.file("folder"));
   EXPECT_EQ(read_text_file(dir.file("missing.txt"), single_file).status,
-            text_read_status::unreadable);
-  EXPECT_EQ(read_text_file(dir.file("folder"), single_file).status, text_read_status::unreadable);
+            text_read_status::cannot_read);
+  EXPECT_EQ(read_text_file(dir.file("folder"), single_file).status, text_read_status::cannot_read);
   const std::string at_bound(text_file_size_bound, 'a');
   EXPECT_EQ(read_text_file(dir.write("at.txt", at_bound), batch).text, at_bound);
   EXPECT_EQ(read_text_file(dir.write("above.txt", at_bound + "a"), batch).status,

@@ -40,6 +40,14 @@ unit_conversion decoding_conversion(const key_parameters& key, undecodable_units
   };
 }
 
+// A file that could not be opened or read (held shut by another program, an
+// I/O error), as opposed to one read but not understood.
+document_output not_read() {
+  document_output output{file_outcome::unreadable};
+  output.not_read = true;
+  return output;
+}
+
 document_output staged(bool write_ok, const undecodable_units& undecodable = {}) {
   return {write_ok ? file_outcome::written : file_outcome::write_failed, undecodable.any,
           undecodable.key_id};
@@ -103,6 +111,7 @@ document_output encrypt_text_document(const std::string& path, const key_paramet
   text_read_result input = read_text_file(path, encodings);
   // A file too large to read cannot hold a document within the limit.
   if (input.status == text_read_status::too_large) return {file_outcome::limit};
+  if (input.status == text_read_status::cannot_read) return not_read();
   if (input.status != text_read_status::ok) return {file_outcome::unreadable};
   int aacnt = 0;
   encode_result encoded = encode_unit(input.text, key, aacnt);
@@ -130,6 +139,7 @@ document_output encrypt_csv_document(const std::string& path, const key_paramete
   const csv_read_result input = read_csv_table(path, csv_side::encryption);
   // The reader stopped keeping cells once their texts passed the limit.
   if (input.status == csv_read_status::over_limit) return {file_outcome::limit};
+  if (input.status == csv_read_status::cannot_read) return not_read();
   if (input.status != csv_read_status::ok) return {file_outcome::unreadable};
   int aacnt = 0;
   const unit_conversion encode = encoding_conversion(key, aacnt);

@@ -20,6 +20,7 @@ struct document_output {
   file_outcome outcome;
   bool undecodable = false;        // decryption: some units stand as "Error"
   std::string needed_key_id = {};  // the protected key that such a unit names, if any
+  bool not_read = false;           // unreadable: the file itself could not be read
 };
 
 // Encryption: every unit is encoded with the document total starting at 0.

@@ -24,7 +24,9 @@ file_result encrypt_file_throwing(const std::string& path, const key_parameters&
   staged_file an_bytes(parts.folder);
   an_bytes.limit_permissions_to(path);
   const document_output encrypted = kind->encrypt(path, key, text_encodings, an_bytes);
-  if (encrypted.outcome != file_outcome::written) return {encrypted.outcome, {}, {}};
+  if (encrypted.outcome != file_outcome::written) {
+    return {encrypted.outcome, {}, {}, {}, encrypted.not_read};
+  }
 
   // The copy is staged before either file takes its name. An input that was
   // written or replaced meanwhile (an editor saving, a sync client, a file
@@ -36,7 +38,7 @@ file_result encrypt_file_throwing(const std::string& path, const key_parameters&
     case copy_status::copied:
       break;
     case copy_status::unreadable:
-      return {file_outcome::unreadable, {}, {}};
+      return {file_outcome::unreadable, {}, {}, {}, true};
     case copy_status::write_failed:
       return {file_outcome::write_failed, {}, {}};
   }

@@ -41,6 +41,10 @@ struct file_result {
   // undecodable: the id (8 hex digits) of the protected key that one of the
   // units was sealed with and that is not loaded; empty when none names one.
   std::string needed_key_id = {};
+  // unreadable (encryption of a text or CSV file): the file itself could not
+  // be opened or read (another program holds it shut, an I/O error), as
+  // opposed to read but valid in no encoding.
+  bool not_read = false;
 };
 
 // Neither routine throws: every failure, memory running out included, is

@@ -18,7 +18,9 @@ enum class run_ending {
   some_files_skipped,  // batch decryption: some chosen file is no an file
   undecodable_units,   // batch decryption: some unit came back as "Error"
   limit,               // single-file encryption: more than 100 characters
-  read_error,          // batch decryption stopped: a file could not be read
+  read_error,          // batch decryption stopped: a file could not be read;
+                       // single-file encryption stopped: a text or CSV file
+                       // could not be opened or read
   write_error,         // batch decryption or single-file encryption stopped:
                        // an output could not be written
   encoding_error,      // single-file encryption stopped: a text or CSV file

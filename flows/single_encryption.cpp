@@ -31,6 +31,8 @@ run_ending _18e(run_record& run, run_report& report) noexcept {
       run.ppp = 1;
       return run_ending::limit;
     case file_outcome::unreadable:
+      // A file that could not be read at all is no question of encodings.
+      return result.not_read ? run_ending::read_error : unreadable;
     case file_outcome::program_damaged:
       return unreadable;
     case file_outcome::unsupported_kind:

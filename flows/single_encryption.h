@@ -17,6 +17,7 @@ struct run_record : flow_run {
 
 // The worker's body for the record's one file, under dt_now (the time of
 // the choice). Ends with success, limit, encoding_error, word_read_error,
+// read_error (a text or CSV file that could not be opened or read),
 // unsupported_kind or write_error.
 void win_info(run_record& run, run_report& report) noexcept;
 

@@ -20,7 +20,8 @@ struct display_change {
   display_op op = display_op::line_top;
   std::string element;     // widget name inside the window; empty: a fresh name
   std::string text;        // label or button text (UTF-8)
-  int size = 0;            // point size of the default family; 0: default label font
+  int size = 0;            // Tk size of the default family (points; negative: pixels);
+                           // 0: default label font
   std::string foreground;  // named Tk colour; empty: the default
   std::string background;  // named Tk colour; empty: the default
   int width = 0;           // exit button width in characters; 0: natural width

@@ -1,13 +1,15 @@
-// The size of the lines that show a file name. Windows' text drawing cuts
-// off what a glyph draws below the font's descent, and IPA Gothic's low line
-// "_" lies there at 9 pt, the default size: an_報告_2024-... would show
-// without its underscores. Any thread.
+// The size of the lines that show a file name. Windows' text drawing leaves
+// out IPA Gothic's low line "_" at some heights, the default 9 pt at 96 dpi
+// among them, and 10 pt at 120, 144 and 192 dpi: an_報告_2024-... would
+// show without its underscores. Any thread, once the display's scale has
+// been taken (start-up).
 #pragma once
 
 namespace tessaly {
 
-// In points: 10 on Windows, where 9 cuts the low line off; 0 (the default
-// font) on X11, which draws it whole.
+// On Windows 10 points at the display's density, or the nearest height at
+// which the low line is drawn (then in pixels: a negative Tk size); 0 (the
+// default font) on X11, which draws it whole.
 int file_name_line_size();
 
 }  // namespace tessaly

@@ -1,7 +1,7 @@
 // A file name's low lines are drawn on Windows: at the size of the lines
-// that show file names, a label of underscores has dark pixels below its
-// text's baseline; at the default 9 pt, which the text drawing cuts off
-// there, it has none.
+// that show file names, a label of underscores has dark pixels. The suite
+// runs it at 96 dpi and, as gui_layout_<dpi>dpi, at 120, 144 and 192 dpi,
+// where 10 pt leaves them out.
 // clang-format off
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/file_name_lines.h"
+#include "gui/panels.h"
+#include "gui/status_window.h"
 #include "gui/ui_font.h"
 #include "tests/gui/gui_harness.h"
 
@@ -39,20 +42,24 @@ int dark_pixels(const std::string& label) {
   return dark;
 }
 
+// A status window's file-name line for a stem of underscores has more dark
+// pixels than the same line for an empty stem.
 TEST(FileNameLines, TheLowLinesOfAFileNameAreDrawn) {
   testing::reset_gui();
-  eval("wm deiconify .; wm geometry . 300x100+0+0");
-  const int sizes[] = {file_name_line_size(), 9};
-  for (int size : sizes) {
-    tcl::run(testing::gui_interp(), {"label", ".low" + std::to_string(size), "-text", "________",
-                                     "-font", program_font(size), "-background", "white"});
-    eval("pack .low" + std::to_string(size));
-  }
+  auto window = open_status_window(testing::gui_interp(), "復号化");
+  window->apply({panels::file_name_line("________"), panels::file_name_line("")});
   eval("update");
   testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_GT(dark_pixels(".low" + std::to_string(file_name_line_size())), 0);
+  const std::vector<std::string> lines =
+      tcl::list_elements(testing::gui_interp(), tcl::obj(eval("pack slaves " + window->path())));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_GT(dark_pixels(lines[0]), dark_pixels(lines[1])) << "size " << file_name_line_size();
   // The fault that the size works around, on this system's text drawing.
-  RecordProperty("dark pixels at 9 pt", dark_pixels(".low9"));
+  tcl::run(testing::gui_interp(), {"label", ".low10", "-text", "________", "-font",
+                                   program_font(10), "-background", "white"});
+  eval("pack .low10; wm deiconify .; update");
+  testing::pump_until([] { return false; }, std::chrono::milliseconds(300));
+  RecordProperty("dark pixels at 10 pt", dark_pixels(".low10"));
   eval("wm withdraw .");
 }
 

@@ -21,6 +21,7 @@
 #include "gui/flow_entries.h"
 #include "gui/program_arguments.h"
 #include "gui/session_end.h"
+#include "gui/start_failure.h"
 #include "gui/start_up.h"
 #include "gui/tcl_layer.h"
 #include "gui/tk_start.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (const std::string* wrong = std::get_if<std::string>(&request)) {
-    std::fprintf(stderr, "tessaly: %s\n%s", wrong->c_str(), tessaly::program_usage);
+    tessaly::report_start_failure(argv[0], nullptr, *wrong, tessaly::program_usage);
     return 2;
   }
   // Before any thread: the library under protected mode is started once.
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   // it was started in (Explorer starts it in bin\).
   if (const std::optional<tessaly::program_place> place = tessaly::find_program_place()) {
     if (!tessaly::prepare_program_place(*place) || !tessaly::enter_folder(place->folder)) {
-      std::fprintf(stderr, "tessaly: cannot work in %s\n", place->folder.c_str());
+      tessaly::report_start_failure(argv[0], nullptr, "cannot work in " + place->folder);
       return 1;
     }
   }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
 
   if (std::optional<std::string> failure =
           tessaly::start_up(interp, std::move(std::get<std::vector<tessaly::handover>>(request)))) {
-    std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
+    tessaly::report_start_failure(argv[0], interp, *failure);
     return 1;
   }
   Tk_MainLoop();
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   tessaly::wait_for_running_flows();
   Tcl_DeleteInterp(interp);
   if (std::optional<std::string> failure = tessaly::late_start_up_failure()) {
-    std::fprintf(stderr, "tessaly: %s\n", failure->c_str());
+    tessaly::report_start_failure(argv[0], nullptr, *failure);
     return 1;
   }
   return 0;

@@ -3,14 +3,17 @@
 // the choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "documents/local_clock.h"
 #include "gui/file_name_lines.h"
 #include "gui/flow_entries.h"
 #include "tests/core/code_page_text.h"
+#include "tests/core/fault_injecting_primitives.h"
 #include "tests/gui/flow_testing.h"
 #include "tests/gui/gui_harness.h"
 
@@ -141,6 +144,51 @@ TEST(SingleEncryption, AnOutputThatCannotBeWrittenShowsTheWriteErrorPanel) {
                                                 label_line("ファイル書き込みError", 15),
                                                 button_line("終了", 20)}));
   EXPECT_EQ(folder.names().size(), 1u) << "no output at all";
+  EXPECT_TRUE(background_errors().empty());
+}
+
+// A text or CSV file that cannot be opened (another program holds it shut:
+// the system denies the open) or whose reading fails is no question of its
+// encoding: it shows the read error, and nothing is written.
+TEST(SingleEncryption, AFileThatCannotBeReadShowsTheReadError) {
+  struct {
+    const char* what;
+    primitive_call call;
+    io_error error;
+  } faults[] = {
+      {"held shut", primitive_call::open_for_reading, io_error::denied},
+      {"read error", primitive_call::read, io_error::failed},
+  };
+  for (const char* name : {"held.txt", "held.csv"}) {
+    for (const auto& f : faults) {
+      SCOPED_TRACE(std::string(name) + ", " + f.what);
+      reset_gui();
+      scratch_folder folder;
+      const std::string path = folder.write(name, "a,b\r\n");
+      fault_injecting_primitives primitives;
+      primitives_in_use in_use(primitives);
+      // The run's calls in order, to fail the first of the chosen kind.
+      const std::string counted = open_single(path);
+      primitives.reset();
+      press(counted, "button_a");
+      finish_runs();
+      const std::vector<primitive_call> calls = primitives.calls();
+      const auto first = std::find(calls.begin(), calls.end(), f.call);
+      ASSERT_NE(first, calls.end());
+      for (const std::string& made : folder.names_with("")) {
+        if (made != name) std::filesystem::remove(folder.file(made));
+      }
+      reset_gui();
+      const std::string w = open_single(path);
+      primitives.reset(static_cast<std::size_t>(first - calls.begin()) + 1, f.error);
+      press(w, "button_a");
+      finish_runs();
+      const std::vector<std::string> lines = shown(w);
+      ASSERT_GE(lines.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), read_error_lines());
+      EXPECT_EQ(folder.names_with(""), std::vector<std::string>{name});
+    }
+  }
   EXPECT_TRUE(background_errors().empty());
 }
 

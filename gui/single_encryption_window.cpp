@@ -37,6 +37,7 @@ display_changes display_of(run_ending ending) {
     case run_ending::encoding_error:
       return panels::encoding_error_display();
     case run_ending::word_read_error:
+    case run_ending::read_error:  // the same display for a text or CSV file
       return panels::word_read_error_display();
     case run_ending::unsupported_kind:
       return error_panel(panels::unsupported_text);
@@ -46,7 +47,6 @@ display_changes display_of(run_ending ending) {
     case run_ending::some_files_failed:
     case run_ending::some_files_skipped:
     case run_ending::undecodable_units:
-    case run_ending::read_error:
       break;
   }
   return error_panel(panels::write_error_text);

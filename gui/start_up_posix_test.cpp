@@ -99,6 +99,23 @@ TEST_F(RunningProgram, TakesTheDesktopsDensityOverTheScreens) {
   }
 }
 
+// Without a display (started from a terminal or a script with no X server)
+// a wrong argument is told by its line and the usage alone, and the program
+// ends at once: there is nobody to close a box.
+TEST(StartUp, WithoutADisplayTheLineAloneTellsWhy) {
+  testing::temp_folder folder;
+  const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");  // for the child; this process's Tk keeps its display
+  testing::program running(folder.path(), {"--frobnicate"});
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  const testing::program_end end = running.wait(std::chrono::seconds(10));
+  ASSERT_TRUE(end.exited) << "the program waited: " << end.stderr_text;
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.stderr_text.rfind("tessaly: ", 0), 0u) << end.stderr_text;
+  EXPECT_NE(end.stderr_text.find("--frobnicate"), std::string::npos) << end.stderr_text;
+  EXPECT_EQ(end.stderr_text.find("Tcl/Tk"), std::string::npos) << end.stderr_text;
+}
+
 // The pixels of a window as the X server shows them, as 0xRRGGBB.
 std::vector<unsigned> window_pixels(unsigned long window, int width, int height) {
   Display* d = test_display();

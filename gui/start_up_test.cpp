@@ -25,7 +25,13 @@ using testing::RunningProgram;
 constexpr const char* vectors_protected_key_line =
     "TPK1-000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f-5290165f\n";
 
+// The line goes to standard error and, since the suite has a display, into
+// a message box titled "Tessaly": a program started from the desktop has no
+// terminal. The program ends once the box is closed.
 TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
+  if (!testing::message_boxes_can_be_answered()) {
+    GTEST_SKIP() << "the program's message boxes cannot be reached on this display";
+  }
   const std::string valid_icon = testing::read_file(TESSALY_SOURCE_DIR "/conf/favicon.ico");
   struct case_ {
     const char* name;
@@ -120,15 +126,35 @@ TEST(StartUp, FailuresEndWithOneLineAndStatusOne) {
     SCOPED_TRACE(c.name);
     testing::temp_folder folder;
     c.prepare(folder);
-    const testing::program_end end = testing::run_program(folder.path(), std::chrono::seconds(10));
+    testing::program running(folder.path());
+    const std::optional<testing::message_box> box =
+        testing::answer_message_box(running, std::chrono::seconds(20));
+    const testing::program_end end = running.wait(std::chrono::seconds(10));
+    ASSERT_TRUE(box) << "no message box: " << end.stderr_text;
     ASSERT_TRUE(end.exited) << "the program did not end: " << end.stderr_text;
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(std::count(end.stderr_text.begin(), end.stderr_text.end(), '\n'), 1)
         << end.stderr_text;
     EXPECT_EQ(end.stderr_text.rfind("tessaly: ", 0), 0u) << end.stderr_text;
     EXPECT_NE(end.stderr_text.find(c.named_file), std::string::npos) << end.stderr_text;
+    EXPECT_EQ(box->title, "Tessaly");
+    // The box shows the line without the program's name, which its title is.
+    std::string why = end.stderr_text.substr(9);
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    EXPECT_NE(box->text.find(why), std::string::npos) << box->text;
     EXPECT_EQ(testing::read_file(folder.file("conf/tt.hed")), c.key_file);
   }
+  // A wrong argument, before anything else: the line and the usage.
+  testing::temp_folder folder;
+  testing::program running(folder.path(), {"--frobnicate"});
+  const std::optional<testing::message_box> box =
+      testing::answer_message_box(running, std::chrono::seconds(20));
+  const testing::program_end end = running.wait(std::chrono::seconds(10));
+  ASSERT_TRUE(box) << "no message box: " << end.stderr_text;
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(box->title, "Tessaly");
+  EXPECT_NE(box->text.find("--frobnicate"), std::string::npos) << box->text;
+  EXPECT_NE(box->text.find("--encrypt"), std::string::npos) << box->text;
 }
 
 TEST_F(RunningProgram, TitleTellsProtectedMode) {

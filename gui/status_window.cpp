@@ -25,7 +25,7 @@ std::string status_window::widget_for(const std::string& element) {
 void status_window::pack_line(const display_change& change, const char* side) {
   std::string w = widget_for(change.element);
   std::vector<tcl::obj> words{"label", w, "-text", change.text};
-  if (change.size > 0) {
+  if (change.size != 0) {
     words.push_back("-font");
     words.push_back(flow_font(change.size));
   }

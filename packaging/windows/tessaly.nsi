@@ -37,6 +37,10 @@ SetCompressor /SOLID lzma
 !define MUI_UNICON "${APPDIR}\conf\favicon.ico"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The uninstaller's page names its button as the button reads, and its label
+; before the folder fits the label's width (the default is cut off).
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} を以下のフォルダから削除します。$\r$\n「削除」をクリックすると削除を始めます。"
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "削除元:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"

@@ -119,6 +119,10 @@ std::string or_dash(const std::string& value, const std::string& fallback) {
 
 }  // namespace
 
+std::vector<std::string> read_error_lines() {
+  return {label_line("実行中...", 15), label_line("ファイル読み込みError")};
+}
+
 std::vector<std::string> shown(const std::string& window) {
   std::vector<std::string> out;
   tcl::obj slaves = tcl::call_obj(gui_interp(), {"pack", "slaves", window});
@@ -139,8 +143,11 @@ std::vector<std::string> shown(const std::string& window) {
       continue;
     }
     std::string font = get({w, "cget", "-font"});
-    std::string size =
-        font == default_option("label", "-font") ? "-" : get({"font", "actual", font, "-size"});
+    // A size in pixels (negative) as given: Tk tells the actual size in points.
+    const std::string given = get({"lindex", font, 1});
+    std::string size = font == default_option("label", "-font") ? "-"
+                       : given.rfind('-', 0) == 0               ? given
+                                                  : get({"font", "actual", font, "-size"});
     std::string fg =
         or_dash(get({w, "cget", "-foreground"}), default_option("label", "-foreground"));
     out.push_back(side + " | " + text + " | " + size + " | " + fg + " | " + bg);

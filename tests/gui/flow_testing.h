@@ -62,6 +62,9 @@ std::string label_line(const std::string& text, int size = 0, const std::string&
                        const std::string& bg = "-", const std::string& side = "top");
 std::string button_line(const std::string& text, int width);
 std::string error_heading_line();
+// What single-file encryption's window shows of a file that could not be
+// read at all, below the four lines of the choice.
+std::vector<std::string> read_error_lines();
 
 // The topmost attribute as Tk reports it. Without a window manager (Xvfb) it
 // only reflects requests made before the window was first mapped, so the

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,23 @@ class program {
   struct process;  // the platform's handles
   std::unique_ptr<process> process_;
 };
+
+// A message box that the program showed: its title and its texts, one per
+// line.
+struct message_box {
+  std::string title;
+  std::string text;
+};
+
+// Whether answer_message_box can find the program's boxes: on X11 through
+// Tk's send (refused on an X server without access control), on Windows by
+// the windows of the program's process.
+bool message_boxes_can_be_answered();
+
+// Waits up to `timeout` for a message box of `running`, then presses its OK
+// button; nothing when none showed.
+std::optional<message_box> answer_message_box(const program& running,
+                                              std::chrono::milliseconds timeout);
 
 // Runs the program in `working_folder` and waits for its end.
 program_end run_program(const std::string& working_folder,

@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "gui/tcl_layer.h"
 #include "tests/gui/gui_harness.h"
 #include "tests/gui/program_runner.h"
+#include "tests/gui/running_program.h"
 
 namespace tessaly::testing {
 
@@ -83,6 +85,28 @@ program_end program::wait(std::chrono::milliseconds timeout) {
   }
   drain();
   return end;
+}
+
+// Tk's message box on X11 is a dialog of Tk's own, .__tk__messagebox, in
+// the program's Tk application, which this process's Tk reaches by send.
+bool message_boxes_can_be_answered() {
+  return tcl::call(gui_interp(), {"send", tcl::call(gui_interp(), {"tk", "appname"}).text, "list"})
+      .ok();
+}
+
+std::optional<message_box> answer_message_box(const program&, std::chrono::milliseconds timeout) {
+  const std::string box = ".__tk__messagebox";
+  const std::string app = program_app_where("winfo ismapped " + box, timeout);
+  if (app.empty()) return std::nullopt;
+  auto ask = [&](const std::string& script) {
+    return tcl::call(gui_interp(), {"send", app, script}).text;
+  };
+  message_box found{ask("wm title " + box),
+                    ask(box + ".msg cget -text") + "\n" + ask(box + ".dtl cget -text")};
+  // From the program's event loop, so that this send returns at once.
+  tcl::run(gui_interp(), {"send", "-async", app, "after 0 {" + box + ".ok invoke}"});
+  pump();
+  return found;
 }
 
 }  // namespace tessaly::testing

@@ -2,6 +2,8 @@
 // in a folder of its own, read when the program has ended.
 #include <windows.h>
 
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,7 +32,57 @@ std::wstring quoted(const std::wstring& argument) {
   return out + L"\"";
 }
 
+// The top-level dialog windows of process `id` that show.
+struct dialogs_of {
+  DWORD id;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect_dialog(HWND window, LPARAM data) {
+  auto* dialogs = reinterpret_cast<dialogs_of*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t kind[16] = {};
+  GetClassNameW(window, kind, 16);
+  if (owner == dialogs->id && IsWindowVisible(window) && std::wstring(kind) == L"#32770") {
+    dialogs->found.push_back(window);
+  }
+  return TRUE;
+}
+
+std::string text_of(HWND window) {
+  wchar_t text[4096] = {};
+  GetWindowTextW(window, text, 4096);
+  return utf8_text(std::filesystem::path(text));
+}
+
+BOOL CALLBACK collect_text(HWND child, LPARAM data) {
+  const std::string text = text_of(child);
+  if (!text.empty()) *reinterpret_cast<std::string*>(data) += text + "\n";
+  return TRUE;
+}
+
 }  // namespace
+
+bool message_boxes_can_be_answered() { return true; }
+
+std::optional<message_box> answer_message_box(const program& running,
+                                              std::chrono::milliseconds timeout) {
+  dialogs_of dialogs{static_cast<DWORD>(running.id()), {}};
+  const bool shown = pump_until(
+      [&] {
+        dialogs.found.clear();
+        EnumWindows(collect_dialog, reinterpret_cast<LPARAM>(&dialogs));
+        return !dialogs.found.empty();
+      },
+      timeout);
+  if (!shown) return std::nullopt;
+  const HWND box = dialogs.found.front();
+  message_box found{text_of(box), {}};
+  EnumChildWindows(box, collect_text, reinterpret_cast<LPARAM>(&found.text));
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return found;
+}
 
 struct program::process {
   PROCESS_INFORMATION info{};

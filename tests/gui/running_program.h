@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "gui/tcl_layer.h"
@@ -12,27 +13,35 @@
 
 namespace tessaly::testing {
 
+// The name of the program's Tk application (named "tessaly", with a number
+// when there are more) in which `script` gives "1", once there is one
+// within `timeout`; "" when there is none.
+inline std::string program_app_where(const std::string& script, std::chrono::milliseconds timeout) {
+  std::string name;
+  pump_until(
+      [&] {
+        for (const std::string& n :
+             tcl::list_elements(gui_interp(), tcl::obj(eval("winfo interps")))) {
+          if (n.rfind("tessaly", 0) == 0 &&
+              tcl::call(gui_interp(), {"send", n, script}).text == "1") {
+            name = n;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return name;
+}
+
 class RunningProgram : public ::testing::Test {
  protected:
   void SetUp() override { reset_gui(); }
 
   // The program's application name once its main window is mapped.
   std::string wait_until_shown() {
-    std::string name;
-    const bool shown = pump_until(
-        [&] {
-          for (const std::string& n :
-               tcl::list_elements(gui_interp(), tcl::obj(eval("winfo interps")))) {
-            if (n.rfind("tessaly", 0) == 0 &&
-                tcl::call(gui_interp(), {"send", n, "winfo ismapped ."}).text == "1") {
-              name = n;
-              return true;
-            }
-          }
-          return false;
-        },
-        std::chrono::seconds(20));
-    EXPECT_TRUE(shown);
+    const std::string name = program_app_where("winfo ismapped .", std::chrono::seconds(20));
+    EXPECT_FALSE(name.empty());
     return name;
   }
   std::string ask(const std::string& app, const std::string& script) {
