@@ -126,8 +126,9 @@ TEST(CliKeyLocation, WithoutProcOrHomeTheCurrentFoldersKeyIsNeverTaken) {
       continue;
     }
     const run_result refused = run(installed, {"new-key"}, without_home, hide_proc);
-    // A sanitizer's runtime reads /proc itself and fails without it.
-    if (hide_proc && refused.err.find("Sanitizer") != std::string::npos) {
+    // A sanitizer's runtime reads /proc itself and fails, or warns, without it.
+    if (hide_proc &&
+        (refused.err.find("Sanitizer") != std::string::npos || refused.err.starts_with("=="))) {
       GTEST_SKIP() << "a sanitizer's runtime cannot run without /proc: " << refused.err;
     }
     EXPECT_EQ(refused.status, 2);
