@@ -50,8 +50,10 @@ TEST(HandedFiles, WindowsOpenedTogetherCascadeWithinTheScreen) {
   EXPECT_EQ(first.x, (screen_width - first.width) / 2);
   EXPECT_EQ(second.x - first.x, scaled(cascade_step));
   EXPECT_EQ(second.y - first.y, scaled(cascade_step));
-  EXPECT_EQ(last.x + last.width, screen_width);
-  EXPECT_EQ(last.y + last.height, screen_height);
+  // The last, with the system's frame, ends at the screen's corner.
+  const frame_extents frame = window_frame();
+  EXPECT_EQ(last.x + frame.left + last.width + frame.right, screen_width);
+  EXPECT_EQ(last.y + frame.top + last.height + frame.bottom, screen_height);
   EXPECT_TRUE(testing::background_errors().empty());
 }
 
