@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gui/flow_entries.h"
 #include "gui/main_window.h"
@@ -34,8 +35,11 @@ TEST(EnterKey, PressesTheFocusedButtonInEveryWindow) {
   testing::show_root_window();
   eval("set ::asked 0; proc ::tk_messageBox args { incr ::asked; return no }");
 
-  // The main window's 終了 (a Tk button), by either Enter key.
-  for (const char* key : {"<Return>", "<KP_Enter>"}) {
+  // The main window's 終了 (a Tk button), by either Enter key (Tk on
+  // Windows reports the keypad's as Return).
+  std::vector<const char*> keys{"<Return>"};
+  if (eval("tk windowingsystem") == "x11") keys.push_back("<KP_Enter>");
+  for (const char* key : keys) {
     SCOPED_TRACE(key);
     const int before = std::stoi(eval("set ::asked"));
     press_key(".btn1", key);
