@@ -40,9 +40,15 @@ double take_display_scale(Tcl_Interp* interp) {
 }
 
 void place_centred(Tcl_Interp* interp, const std::string& window, window_size design) {
+  place_cascaded(interp, window, design, 0);
+}
+
+void place_cascaded(Tcl_Interp* interp, const std::string& window, window_size design, int steps) {
   const window_size size = scaled(design);
   const window_size screen = screen_size(interp, window);
-  place_on_screen(interp, window, size, centred(screen.width, screen.height, size), screen);
+  const window_position middle = centred(screen.width, screen.height, size);
+  const int offset = scaled(cascade_step * steps);
+  place_on_screen(interp, window, size, {middle.x + offset, middle.y + offset}, screen);
 }
 
 void place_at(Tcl_Interp* interp, const std::string& window, window_size design,

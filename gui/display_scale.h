@@ -38,6 +38,15 @@ double take_display_scale(Tcl_Interp* interp);
 // window larger than the screen starts at its top left corner.
 void place_centred(Tcl_Interp* interp, const std::string& window, window_size design);
 
+// How far each window of a cascade lies right of and below the one before,
+// at 96 dpi: about a title bar's height, so that the one before shows its.
+inline constexpr int cascade_step = 30;
+
+// Gives the toplevel `window` its size, scaled, `steps` cascade steps right
+// of and below the centred place; where it would run off the screen, it
+// moves up and left as far as needed, as place_at's windows do.
+void place_cascaded(Tcl_Interp* interp, const std::string& window, window_size design, int steps);
+
 // Gives the toplevel `window` its size and place on the screen, both
 // scaled; where the window, its frame included, would run off the screen,
 // it moves up and left as far as needed (on_screen in

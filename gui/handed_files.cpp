@@ -1,8 +1,10 @@
 #include "gui/handed_files.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "documents/native_paths.h"
+#include "gui/display_scale.h"
 #include "gui/flow_entries.h"
 #include "gui/panels.h"
 
@@ -26,7 +28,29 @@ std::string shown_name(const std::string& path) {
   return name.empty() ? path : name;
 }
 
+std::vector<std::string> toplevels(Tcl_Interp* interp) {
+  std::vector<std::string> found;
+  for (const std::string& child :
+       tcl::list_elements(interp, tcl::call_obj(interp, {"winfo", "children", "."}))) {
+    if (tcl::call(interp, {"winfo", "toplevel", child}).text == child) found.push_back(child);
+  }
+  return found;
+}
+
 }  // namespace
+
+void open_file_flow_in_cascade(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
+                               std::vector<std::string> files, int position) {
+  const std::vector<std::string> before = toplevels(interp);
+  open_file_flow(interp, key, flow, std::move(files));
+  if (position == 0) return;
+  // Every flow opens one status window, centred.
+  for (const std::string& window : toplevels(interp)) {
+    if (std::find(before.begin(), before.end(), window) == before.end()) {
+      place_cascaded(interp, window, status_window_size, position);
+    }
+  }
+}
 
 void open_file_flow(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
                     std::vector<std::string> files) {

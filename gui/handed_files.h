@@ -22,6 +22,12 @@ enum class file_flow { batch_encryption, single_encryption, batch_decryption };
 void open_file_flow(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
                     std::vector<std::string> files);
 
+// Like open_file_flow, for the flows that one handing over opens at once:
+// the window of the flow at `position` (counted from 0) lies that many
+// cascade steps from the centre, so that no window hides the one before.
+void open_file_flow_in_cascade(Tcl_Interp* interp, const key_parameters& key, file_flow flow,
+                               std::vector<std::string> files, int position);
+
 // The first path that names no file (a folder, nothing, a device, a path
 // that is not absolute) is shown in the refusal panel. Gives whether the
 // files were refused; nothing is read or written then.

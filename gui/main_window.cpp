@@ -54,6 +54,35 @@ constexpr std::array<widget, 14> widgets{{
 }};
 // clang-format on
 
+// The keyboard's way through the buttons, in reading order: the top row
+// from the left, the encryption panel from the top, the decryption panel,
+// 終了. The widgets keep their creation order (and with it their stacking),
+// which Tk's own Tab would follow.
+constexpr std::array<const char*, 8> tab_order{".btn6", ".btn7", ".btn8", ".btn3",
+                                               ".btn2", ".btn4", ".btn5", ".btn1"};
+
+// The button after `from` in tab_order (before it, unless `forward`); from
+// anything else in the window, the first (the last).
+const char* tab_neighbour(const std::string& from, bool forward) {
+  const int count = static_cast<int>(tab_order.size());
+  for (int i = 0; i < count; ++i) {
+    if (from == tab_order[i]) return tab_order[(i + (forward ? 1 : count - 1)) % count];
+  }
+  return forward ? tab_order.front() : tab_order.back();
+}
+
+// Tab and Shift+Tab in the main window follow tab_order; the break keeps
+// Tk's own traversal, bound to every window, from moving on once more.
+void follow_tab_order(Tcl_Interp* interp) {
+  tcl::create_command(interp, "tab_in_main_window", [interp](const std::vector<std::string>& args) {
+    if (args.size() == 2)
+      tcl::run(interp, {"tk::TabToWindow", tab_neighbour(args[1], args[0] == "next")});
+    return tcl::result{};
+  });
+  tcl::run(interp, {"bind", ".", "<<NextWindow>>", "tab_in_main_window next %W; break"});
+  tcl::run(interp, {"bind", ".", "<<PrevWindow>>", "tab_in_main_window prev %W; break"});
+}
+
 void create_widget(Tcl_Interp* interp, const widget& w) {
   const std::string path = std::string(".") + w.name;
   tcl::obj font = program_font(w.font_size, w.bold);
@@ -125,6 +154,7 @@ void build_main_window(Tcl_Interp* interp, const key_parameters& key,
   create_handler(interp, "click_dirpath", [interp] { choose_initial_folder(interp); });
 
   for (const widget& w : widgets) create_widget(interp, w);
+  follow_tab_order(interp);
   tcl::run(interp, {"wm", "protocol", ".", "WM_DELETE_WINDOW", "click_exit"});
 }
 

@@ -212,6 +212,28 @@ TEST_F(MainWindow, ExitAsksAndOnlyYesEnds) {
   EXPECT_EQ(ends, 1);
 }
 
+// Tab walks the buttons in reading order, 操作方法 first, and Shift+Tab
+// back; the widgets keep their places and stacking (WidgetsMatchTheTable).
+TEST_F(MainWindow, TabFollowsTheReadingOrder) {
+  testing::show_root_window();
+  eval("focus -force .");
+  // The focus arrives through the X server: each key waits for it to move.
+  auto walk = [](const char* key, int presses) {
+    std::vector<std::string> order;
+    for (int i = 0; i < presses; ++i) {
+      const std::string from = eval("focus");
+      eval(std::string("event generate [focus] ") + key);
+      testing::pump_until([&] { return eval("focus") != from; });
+      order.push_back(eval("focus"));
+    }
+    return order;
+  };
+  EXPECT_TRUE(testing::pump_until([] { return eval("focus") == "."; }));
+  EXPECT_EQ(walk("<Tab>", 9), (std::vector<std::string>{".btn6", ".btn7", ".btn8", ".btn3", ".btn2",
+                                                        ".btn4", ".btn5", ".btn1", ".btn6"}));
+  EXPECT_EQ(walk("<Shift-Tab>", 2), (std::vector<std::string>{".btn1", ".btn5"}));
+}
+
 TEST_F(MainWindow, FolderButtonWritesTheChoice) {
   testing::temp_folder folder;
   testing::working_directory in(folder.path());

@@ -59,7 +59,10 @@ void take_handed_files(after_shown& work) {
         open_file_flow(interp, key, flow, std::move(files));
       });
   if (!drops) std::fprintf(stderr, "tessaly: files cannot be dropped on the window\n");
-  for (handover& h : work.handovers) open_file_flow(interp, work.key, h.flow, std::move(h.files));
+  for (std::size_t i = 0; i < work.handovers.size(); ++i) {
+    handover& h = work.handovers[i];
+    open_file_flow_in_cascade(interp, work.key, h.flow, std::move(h.files), static_cast<int>(i));
+  }
 }
 
 void set_icon_when_drawn(ClientData data) {

@@ -2,11 +2,26 @@
 
 #include <tk.h>
 
+#include "gui/dialog_texts.h"
 #include "gui/display_scale.h"
 #include "gui/tcl_layer.h"
 #include "gui/ui_font.h"
 
 namespace tessaly {
+namespace {
+
+// Tk presses a focused button with Space only; Enter (and the keypad's)
+// presses it too, in the program's windows and in Tk's dialogs alike. The
+// break keeps a dialog's own Enter binding on its window from pressing the
+// button a second time.
+void press_focused_button_on_enter(Tcl_Interp* interp) {
+  for (const char* key : {"<Return>", "<KP_Enter>"}) {
+    tcl::run(interp, {"bind", "Button", key, "tk::ButtonInvoke %W; break"});
+    tcl::run(interp, {"bind", "TButton", key, "ttk::button::activate %W; break"});
+  }
+}
+
+}  // namespace
 
 started_tk start_tk(const char* argv0, const char* name) {
   Tcl_FindExecutable(argv0);
@@ -24,6 +39,8 @@ started_tk start_tk(const char* argv0, const char* name) {
   tcl::remember_ui_thread();
   take_display_scale(interp);
   resolve_empty_font_family(interp);
+  use_japanese_dialog_texts(interp);
+  press_focused_button_on_enter(interp);
   return {interp, {}};
 }
 

@@ -32,6 +32,10 @@ void pump();
 // meanwhile (import -window root); without it, returns at once.
 void hold_for_screenshot();
 
+// Shows "." (withdrawn between tests) and waits until it is mapped, so that
+// it can take the keyboard's focus; reset_gui withdraws it again.
+void show_root_window();
+
 // Destroys every child of "." and forgets every dialog fake, so that each
 // test starts from a bare root window.
 void reset_gui();

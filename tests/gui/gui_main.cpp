@@ -53,12 +53,21 @@ void hold_for_screenshot() {
   pump_until([] { return false; }, std::chrono::milliseconds(std::atoi(hold)));
 }
 
+void show_root_window() {
+  eval("wm deiconify .");
+  EXPECT_TRUE(pump_until([] { return eval("winfo ismapped .") == "1"; }));
+}
+
 void reset_gui() {
   pump();
+  eval("wm withdraw .");
   eval("foreach w [winfo children .] { destroy $w }");
+  // Tk's own dialogs are procs on X11 (saved at the start): they come back
+  // in place of a fake; a fake of any other is removed.
   eval(
       "foreach p {tk_getOpenFile tk_chooseDirectory tk_messageBox} {"
-      " if {[info procs ::$p] ne {}} { rename ::$p {} } }");
+      " if {[dict exists $::tk_dialog_procs $p]} { proc ::$p {*}[dict get $::tk_dialog_procs $p] }"
+      " elseif {[info procs ::$p] ne {}} { rename ::$p {} } }");
   pump();
   g_background_errors.clear();
 }
@@ -86,6 +95,11 @@ int main(int argc, char** argv) {
     ADD_FAILURE() << "Tk background error: " << (args.empty() ? "" : args[0]);
     return tessaly::tcl::result{};
   });
+  Tcl_Eval(g_interp,
+           "set ::tk_dialog_procs {}\n"
+           "foreach p {tk_getOpenFile tk_chooseDirectory tk_messageBox} {"
+           " if {[info procs ::$p] ne {}} {"
+           " dict set ::tk_dialog_procs $p [list [info args ::$p] [info body ::$p]] } }");
   Tcl_Eval(g_interp, "wm withdraw .");
   int rc = RUN_ALL_TESTS();
   Tcl_DeleteInterp(g_interp);
