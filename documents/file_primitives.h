@@ -32,6 +32,10 @@ enum class io_error {
 struct io_status {
   io_error error = io_error::none;
   int system_error = 0;  // the errno value (on Windows the nearest one), for messages
+  // Another program may hold the file for a moment (on Windows a sharing
+  // or lock violation, or access denied, as a resident scanner's open
+  // gives): the same call may work a little later. Never set on POSIX.
+  bool held = false;
   bool ok() const { return error == io_error::none; }
 };
 

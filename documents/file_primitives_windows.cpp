@@ -34,16 +34,22 @@ io_status failure(DWORD error) {
     io_status status;
   };
   static constexpr meaning meanings[] = {
-      {ERROR_FILE_NOT_FOUND, {not_found, ENOENT}},     {ERROR_PATH_NOT_FOUND, {not_found, ENOENT}},
-      {ERROR_INVALID_NAME, {not_found, ENOENT}},       {ERROR_ALREADY_EXISTS, {exists, EEXIST}},
-      {ERROR_FILE_EXISTS, {exists, EEXIST}},           {ERROR_ACCESS_DENIED, {denied, EACCES}},
-      {ERROR_SHARING_VIOLATION, {denied, EACCES}},     {ERROR_WRITE_PROTECT, {denied, EACCES}},
-      {ERROR_DISK_FULL, {no_space, ENOSPC}},           {ERROR_HANDLE_DISK_FULL, {no_space, ENOSPC}},
-      {ERROR_FILE_TOO_LARGE, {too_large, EFBIG}},      {ERROR_NOT_SUPPORTED, {unsupported, EINVAL}},
-      {ERROR_INVALID_FUNCTION, {unsupported, EINVAL}},
+      {ERROR_FILE_NOT_FOUND, {not_found, ENOENT}},  {ERROR_PATH_NOT_FOUND, {not_found, ENOENT}},
+      {ERROR_INVALID_NAME, {not_found, ENOENT}},    {ERROR_ALREADY_EXISTS, {exists, EEXIST}},
+      {ERROR_FILE_EXISTS, {exists, EEXIST}},        {ERROR_ACCESS_DENIED, {denied, EACCES}},
+      {ERROR_SHARING_VIOLATION, {denied, EACCES}},  {ERROR_LOCK_VIOLATION, {denied, EACCES}},
+      {ERROR_WRITE_PROTECT, {denied, EACCES}},      {ERROR_DISK_FULL, {no_space, ENOSPC}},
+      {ERROR_HANDLE_DISK_FULL, {no_space, ENOSPC}}, {ERROR_FILE_TOO_LARGE, {too_large, EFBIG}},
+      {ERROR_NOT_SUPPORTED, {unsupported, EINVAL}}, {ERROR_INVALID_FUNCTION, {unsupported, EINVAL}},
   };
   for (const meaning& m : meanings) {
-    if (m.error == error) return m.status;
+    if (m.error != error) continue;
+    io_status status = m.status;
+    // What a resident scanner's open gives to a rename or removal (and,
+    // while a removal is pending, to an open): it may pass in a moment.
+    status.held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                  error == ERROR_ACCESS_DENIED;
+    return status;
   }
   return {failed, EIO};
 }

@@ -45,6 +45,10 @@ class fault_injecting_primitives final : public file_primitives {
   // Starts counting again; the call numbered `which` (from 1) fails with
   // `error`, no call when `which` is 0.
   void reset(std::size_t which = 0, io_error error = io_error::none);
+  // Starts counting again; the calls numbered `which` to `which + times - 1`
+  // fail as a file that another program holds for a moment (a sharing
+  // violation on Windows): `denied`, held.
+  void hold(std::size_t which, std::size_t times);
   // The calls made since the last reset, in order.
   std::vector<primitive_call> calls() const;
 
@@ -82,6 +86,8 @@ class fault_injecting_primitives final : public file_primitives {
   std::vector<primitive_call> calls_;  // guarded by mutex_
   std::set<file_handle> reading_;      // guarded by mutex_
   std::size_t failing_ = 0;            // guarded by mutex_
+  std::size_t times_ = 1;              // guarded by mutex_
+  bool held_ = false;                  // guarded by mutex_
   io_error error_ = io_error::none;    // guarded by mutex_
 };
 
