@@ -199,7 +199,10 @@ class temporary_file {
   bool replace(const std::string& path) {
     file_access access = os().new_file_access();
     file_access existing;
-    if (os().access_of(path, existing).ok() && existing.regular) access.mode = existing.mode;
+    if (os().access_of(path, existing).ok() && existing.regular) {
+      access.mode = existing.mode;
+      access.access_list = existing.access_list;
+    }
     access.group.reset();
     if (!finish(access) || !os().rename_replacing(path_, path).ok()) return false;
     settled();
@@ -339,6 +342,8 @@ struct staged_file::state {
   // The input's group: those who may read the input, and no others, may
   // read the output through its group bits.
   std::optional<std::uint32_t> group;
+  // The input's own access list, where the platform keeps one.
+  std::string access_list;
 };
 
 staged_file::staged_file(const std::string& folder) : state_(std::make_unique<state>(folder)) {}
@@ -361,6 +366,13 @@ void staged_file::limit_permissions_to(const std::string& source) {
   // Two inputs of different groups leave no group that may read both.
   if (state_->group && state_->group != access.group) state_->cap &= ~group_bits;
   state_->group = access.group;
+  // Two inputs of different lists: the owner alone.
+  if (!state_->access_list.empty() && state_->access_list != access.access_list) {
+    state_->cap &= owner_only;
+    state_->access_list.clear();
+  } else {
+    state_->access_list = access.access_list;
+  }
 }
 
 void staged_file::keep_private() { state_->cap &= owner_only; }
@@ -371,7 +383,8 @@ void staged_file::discard() {
 }
 
 publish_status staged_file::publish_as(const std::string& path) {
-  const file_access access{os().new_file_access().mode & state_->cap, state_->group};
+  const file_access access{os().new_file_access().mode & state_->cap, state_->group, true,
+                           state_->access_list};
   if (!state_->usable || !state_->file.finish(access)) {
     state_->usable = false;
     return publish_status::failed;
