@@ -1,5 +1,6 @@
 // File primitives that fail on purpose: they wrap the platform's, count the
-// calls, and make one chosen call fail as the system would report it (the
+// calls, and make one chosen call fail as the system would report it, or a
+// run of calls fail as a file that another program holds for a moment (the
 // call does nothing; a close still releases its handle). Test code only.
 #pragma once
 

@@ -3,7 +3,9 @@
 // each way that call can fail, on fresh files. After each run the job
 // reports an error (or, where the failure is one the logic rides over,
 // writes everything as without it), every output is complete or absent, no
-// temporary file is left and every file that was there is untouched.
+// temporary file is left and every file that was there is untouched. Each
+// call that names a file is also held, as a resident scanner holds a file
+// just written, for a few tries and past every wait.
 #include <gtest/gtest.h>
 
 #include <atomic>
