@@ -1,12 +1,14 @@
 // Folders and files on Windows are guarded by access lists: a key file or
 // its folder is trusted when it belongs to this user, the system or the
-// Administrators, and its list lets nobody else change it.
+// Administrators, and its list lets nobody else change it. A volume
+// without access lists is not checked.
 #include <windows.h>
 // After windows.h, which these need.
 #include <aclapi.h>
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "cli/key_file_trust.h"
@@ -87,12 +89,27 @@ std::optional<std::string> fault_of(const std::wstring& path, const trusted_iden
   return std::nullopt;
 }
 
+// Whether the volume of `path` keeps access lists. One that keeps none (a
+// FAT stick with a portable copy) has nothing to check.
+bool keeps_access_lists(const std::filesystem::path& path) {
+  wchar_t volume[MAX_PATH + 1] = {};
+  DWORD flags = 0;
+  std::error_code error;
+  const std::wstring name = std::filesystem::absolute(path, error).wstring();
+  if (!GetVolumePathNameW(name.c_str(), volume, MAX_PATH) ||
+      !GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
+    return true;
+  }
+  return (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 }  // namespace
 
 std::optional<std::string> untrusted_key_place(const std::string& path) {
   const trusted_identities ids;
   bool exists = false;
   const std::filesystem::path file = native_path(path);
+  if (!keeps_access_lists(file)) return std::nullopt;
   if (auto fault = fault_of(file.wstring(), ids, exists)) return "is not safe: it " + *fault;
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";

@@ -2,9 +2,8 @@
 // UTF-16 here, at the one platform edge, so that Japanese folder and file
 // names work whatever the code page.
 #include <windows.h>
-// After windows.h, which these need.
+// After windows.h, which it needs.
 #include <aclapi.h>
-#include <sddl.h>
 
 #include <algorithm>
 #include <atomic>
