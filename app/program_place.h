@@ -29,8 +29,10 @@ std::optional<program_place> find_program_place();
 std::string default_chooser_folder();
 
 // Makes `place.folder`/conf and copies into it each supplied file that it
-// lacks. Nothing is ever replaced, and the key and the initial-folder file
-// are never supplied. False when the folder cannot be made.
+// lacks, each whole or not at all. A supplied file that an earlier start
+// left cut short (a start of the supplied bytes) is replaced whole; nothing
+// else is ever replaced, and the key and the initial-folder file are never
+// supplied. False when the folder cannot be made or a copy failed.
 bool prepare_program_place(const program_place& place);
 
 }  // namespace tessaly

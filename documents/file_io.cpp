@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "documents/file_primitives.h"
+#include "documents/held_files.h"
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
 
@@ -13,7 +18,11 @@ namespace {
 // The primitives that tests put in; nullptr: the platform's own.
 std::atomic<file_primitives*> chosen_primitives{nullptr};
 
-file_primitives& os() { return current_file_primitives(); }
+// Every call goes past brief holds of other programs first.
+file_primitives& os() {
+  static riding_over_holds primitives(current_file_primitives);
+  return primitives;
+}
 
 constexpr std::uint32_t owner_only = 0600;
 constexpr std::uint32_t group_bits = 0070;
@@ -74,6 +83,30 @@ bool remove_name(const std::string& path) {
     if (removed.ok() || removed.error == io_error::not_found) return true;
   }
   return false;
+}
+
+// Temporary files whose removal failed even past the holds (a scanner that
+// held one longer), with their slots: removed again at the end of the run
+// and as the program ends. Never freed, so that the end of the program
+// finds them whatever the order of its destructors.
+struct left_files {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, int>> files;  // guarded by mutex
+};
+
+left_files& left() {
+  static left_files* const files = new left_files;
+  return *files;
+}
+
+void remove_left_files_at_exit() { remove_left_temporary_files(); }
+
+// Keeps `path` (known to the signal handling as `slot`) for a later removal.
+void remove_later(const std::string& path, int slot) {
+  static const bool at_exit = std::atexit(remove_left_files_at_exit) == 0;
+  (void)at_exit;
+  std::lock_guard<std::mutex> lock(left().mutex);
+  left().files.emplace_back(path, slot);
 }
 
 std::string folder_of(const std::string& path) {
@@ -168,7 +201,10 @@ class temporary_file {
   bool replace(const std::string& path) {
     file_access access = os().new_file_access();
     file_access existing;
-    if (os().access_of(path, existing).ok() && existing.regular) access.mode = existing.mode;
+    if (os().access_of(path, existing).ok() && existing.regular) {
+      access.mode = existing.mode;
+      access.access_list = existing.access_list;
+    }
     access.group.reset();
     if (!finish(access) || !os().rename_replacing(path_, path).ok()) return false;
     settled();
@@ -193,8 +229,13 @@ class temporary_file {
 
   void drop() {
     file_.close();
-    // A name that resists removal stays known to the signal handling.
-    if (path_.empty() || remove_name(path_)) forget_temporary_file(slot_);
+    // A name that resists removal stays known to the signal handling and
+    // is removed again later.
+    if (path_.empty() || remove_name(path_)) {
+      forget_temporary_file(slot_);
+    } else {
+      remove_later(path_, slot_);
+    }
     path_.clear();
     slot_ = -1;
   }
@@ -220,6 +261,19 @@ file_primitives& current_file_primitives() {
 }
 
 void use_file_primitives(file_primitives* primitives) { chosen_primitives.store(primitives); }
+
+void remove_left_temporary_files() noexcept {
+  try {
+    std::lock_guard<std::mutex> lock(left().mutex);
+    std::erase_if(left().files, [](const std::pair<std::string, int>& file) {
+      if (!remove_name(file.first)) return false;
+      forget_temporary_file(file.second);
+      return true;
+    });
+  } catch (...) {
+    // Out of memory for a wide name: the files stay for the next time.
+  }
+}
 
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   open_file file;
@@ -290,6 +344,8 @@ struct staged_file::state {
   // The input's group: those who may read the input, and no others, may
   // read the output through its group bits.
   std::optional<std::uint32_t> group;
+  // The input's own access list, where the platform keeps one.
+  std::string access_list;
 };
 
 staged_file::staged_file(const std::string& folder) : state_(std::make_unique<state>(folder)) {}
@@ -312,6 +368,13 @@ void staged_file::limit_permissions_to(const std::string& source) {
   // Two inputs of different groups leave no group that may read both.
   if (state_->group && state_->group != access.group) state_->cap &= ~group_bits;
   state_->group = access.group;
+  // Two inputs of different lists: the owner alone.
+  if (!state_->access_list.empty() && state_->access_list != access.access_list) {
+    state_->cap &= owner_only;
+    state_->access_list.clear();
+  } else {
+    state_->access_list = access.access_list;
+  }
 }
 
 void staged_file::keep_private() { state_->cap &= owner_only; }
@@ -322,7 +385,8 @@ void staged_file::discard() {
 }
 
 publish_status staged_file::publish_as(const std::string& path) {
-  const file_access access{os().new_file_access().mode & state_->cap, state_->group};
+  const file_access access{os().new_file_access().mode & state_->cap, state_->group, true,
+                           state_->access_list};
   if (!state_->usable || !state_->file.finish(access)) {
     state_->usable = false;
     return publish_status::failed;

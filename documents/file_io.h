@@ -55,6 +55,11 @@ std::optional<file_state> state_of_file(const std::string& path);
 // temporary file, and a former file of that name is untouched.
 bool write_file_atomically(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files of finished writes whose removal failed at
+// the time (another program held them past the waits). The runs call it
+// as they end; it runs again as the program ends.
+void remove_left_temporary_files() noexcept;
+
 enum class publish_status {
   published,   // the file now has the name
   name_taken,  // a file of that name exists (it is untouched); another name may be tried

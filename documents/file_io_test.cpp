@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "documents/held_files.h"
 #include "documents/output_files.h"
+#include "tests/core/fault_injecting_primitives.h"
 #include "tests/core/platform_files.h"
 #include "tests/core/temp_folder.h"
 
@@ -106,6 +108,28 @@ TEST(StagedFile, TakesOnlyAFreeNameAndLeavesNothingElse) {
   }
   EXPECT_FALSE(staged_file(dir.file("no-folder")).ready());
   EXPECT_EQ(dir.names(), left);
+}
+
+// A temporary file that another program holds past every wait when it is
+// to go stays for a while, and goes when the run ends.
+TEST(StagedFile, ATemporaryFileHeldAtItsRemovalGoesLater) {
+  temp_folder dir;
+  testing::fault_injecting_primitives primitives;
+  use_hold_wait([](std::chrono::milliseconds) {});
+  {
+    const testing::primitives_in_use in_use(primitives);
+    staged_file file(dir.path());
+    ASSERT_TRUE(file.write("half"));
+    primitives.hold(1, 1000);
+    file.discard();
+    EXPECT_TRUE(dir.holds_temporary_file());
+    remove_left_temporary_files();  // still held
+    EXPECT_TRUE(dir.holds_temporary_file());
+    primitives.reset();
+    remove_left_temporary_files();
+  }
+  use_hold_wait(nullptr);
+  EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(StagedFile, ManyWritersOneNameNoneReplaced) {

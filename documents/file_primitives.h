@@ -32,6 +32,10 @@ enum class io_error {
 struct io_status {
   io_error error = io_error::none;
   int system_error = 0;  // the errno value (on Windows the nearest one), for messages
+  // Another program may hold the file for a moment (on Windows a sharing
+  // or lock violation, or access denied, as a resident scanner's open
+  // gives): the same call may work a little later. Never set on POSIX.
+  bool held = false;
   bool ok() const { return error == io_error::none; }
 };
 
@@ -39,12 +43,16 @@ struct io_status {
 using file_handle = std::intptr_t;
 constexpr file_handle no_file = -1;
 
-// Who may use a file: permission bits and a group on POSIX. Windows files
-// inherit their folder's access list and ignore these.
+// Who may use a file: permission bits and a group on POSIX. On Windows a
+// file's own access list (one with entries of its own, not only those its
+// folder passes on) travels in `access_list`. A new file there gets a list
+// that lets its owner alone in when `mode` grants neither group nor others
+// anything; otherwise `access_list` when there is one, else its folder's.
 struct file_access {
   std::uint32_t mode = 0777;
   std::optional<std::uint32_t> group;
-  bool regular = true;  // access_of(): whether the file is a regular file
+  bool regular = true;      // access_of(): whether the file is a regular file
+  std::string access_list;  // Windows: the list's bytes; empty: none of its own
 };
 
 class file_primitives {
@@ -82,7 +90,8 @@ class file_primitives {
   // The access of the file at `path`, links followed.
   virtual io_status access_of(const std::string& path, file_access& access) = 0;
   // Gives the open file `access`: its mode, and its group when one is given
-  // (where the user may not, the group's bits are dropped instead).
+  // (where the user may not, the group's bits are dropped instead); on
+  // Windows its access list, as file_access says.
   virtual io_status set_access(file_handle file, const file_access& access) = 0;
 
   // Renames `from` to `to` only while no file has the name `to`, in one step;

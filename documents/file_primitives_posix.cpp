@@ -159,13 +159,15 @@ class posix_primitives final : public file_primitives {
     return failure(errno);
   }
 
-  file_access new_file_access() override { return {default_permissions(), {}, true}; }
+  file_access new_file_access() override { return {default_permissions(), {}, true, {}}; }
 
   io_status access_of(const std::string& path, file_access& access) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return failure(errno);
-    access = {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::uint32_t>(st.st_gid),
-              S_ISREG(st.st_mode)};
+    access = {static_cast<std::uint32_t>(st.st_mode & 0777),
+              static_cast<std::uint32_t>(st.st_gid),
+              S_ISREG(st.st_mode),
+              {}};
     return {};
   }
 

@@ -2,11 +2,15 @@
 // UTF-16 here, at the one platform edge, so that Japanese folder and file
 // names work whatever the code page.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "documents/file_primitives.h"
 #include "documents/native_paths.h"
@@ -34,16 +38,22 @@ io_status failure(DWORD error) {
     io_status status;
   };
   static constexpr meaning meanings[] = {
-      {ERROR_FILE_NOT_FOUND, {not_found, ENOENT}},     {ERROR_PATH_NOT_FOUND, {not_found, ENOENT}},
-      {ERROR_INVALID_NAME, {not_found, ENOENT}},       {ERROR_ALREADY_EXISTS, {exists, EEXIST}},
-      {ERROR_FILE_EXISTS, {exists, EEXIST}},           {ERROR_ACCESS_DENIED, {denied, EACCES}},
-      {ERROR_SHARING_VIOLATION, {denied, EACCES}},     {ERROR_WRITE_PROTECT, {denied, EACCES}},
-      {ERROR_DISK_FULL, {no_space, ENOSPC}},           {ERROR_HANDLE_DISK_FULL, {no_space, ENOSPC}},
-      {ERROR_FILE_TOO_LARGE, {too_large, EFBIG}},      {ERROR_NOT_SUPPORTED, {unsupported, EINVAL}},
-      {ERROR_INVALID_FUNCTION, {unsupported, EINVAL}},
+      {ERROR_FILE_NOT_FOUND, {not_found, ENOENT}},  {ERROR_PATH_NOT_FOUND, {not_found, ENOENT}},
+      {ERROR_INVALID_NAME, {not_found, ENOENT}},    {ERROR_ALREADY_EXISTS, {exists, EEXIST}},
+      {ERROR_FILE_EXISTS, {exists, EEXIST}},        {ERROR_ACCESS_DENIED, {denied, EACCES}},
+      {ERROR_SHARING_VIOLATION, {denied, EACCES}},  {ERROR_LOCK_VIOLATION, {denied, EACCES}},
+      {ERROR_WRITE_PROTECT, {denied, EACCES}},      {ERROR_DISK_FULL, {no_space, ENOSPC}},
+      {ERROR_HANDLE_DISK_FULL, {no_space, ENOSPC}}, {ERROR_FILE_TOO_LARGE, {too_large, EFBIG}},
+      {ERROR_NOT_SUPPORTED, {unsupported, EINVAL}}, {ERROR_INVALID_FUNCTION, {unsupported, EINVAL}},
   };
   for (const meaning& m : meanings) {
-    if (m.error == error) return m.status;
+    if (m.error != error) continue;
+    io_status status = m.status;
+    // What a resident scanner's open gives to a rename or removal (and,
+    // while a removal is pending, to an open): it may pass in a moment.
+    status.held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                  error == ERROR_ACCESS_DENIED;
+    return status;
   }
   return {failed, EIO};
 }
@@ -58,6 +68,66 @@ file_handle file_of(HANDLE handle) { return reinterpret_cast<file_handle>(handle
 
 // At most this much in one call: ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t max_call_bytes = std::size_t{1} << 30;
+
+// What the handles of new files may do besides writing: give the file its
+// access list.
+constexpr DWORD new_file_rights = GENERIC_WRITE | READ_CONTROL | WRITE_DAC;
+
+// The access list of `path` when it has entries of its own (or refuses its
+// folder's); "" when it has only what its folder passes on. The entries
+// lose their inherited mark, so that another file can take them whole.
+io_status own_access_list(const std::wstring& path, std::string& list) {
+  list.clear();
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD error = GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                            nullptr, nullptr, &dacl, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) return failure(error);
+  const std::unique_ptr<void, decltype(&LocalFree)> held(descriptor, LocalFree);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  // No list at all lets everyone in: the owner alone instead.
+  if (dacl == nullptr) return {io_error::denied, EACCES};
+  bool own = (control & SE_DACL_PROTECTED) != 0;
+  for (DWORD i = 0; i < dacl->AceCount && !own; ++i) {
+    ACE_HEADER* ace = nullptr;
+    if (GetAce(dacl, i, reinterpret_cast<void**>(&ace)) && (ace->AceFlags & INHERITED_ACE) == 0) {
+      own = true;
+    }
+  }
+  if (!own) return {};
+  list.assign(reinterpret_cast<const char*>(dacl), dacl->AclSize);
+  PACL copy = reinterpret_cast<PACL>(list.data());
+  for (DWORD i = 0; i < copy->AceCount; ++i) {
+    ACE_HEADER* ace = nullptr;
+    if (GetAce(copy, i, reinterpret_cast<void**>(&ace))) ace->AceFlags &= ~INHERITED_ACE;
+  }
+  return {};
+}
+
+// An access list that lets this process's user alone in.
+std::string owner_alone_list() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<char> user(size);
+  const bool known =
+      size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0;
+  CloseHandle(token);
+  if (!known) return {};
+  const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  const DWORD list_size =
+      sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
+  std::string list(list_size, '\0');
+  PACL acl = reinterpret_cast<PACL>(list.data());
+  if (!InitializeAcl(acl, list_size, ACL_REVISION) ||
+      !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid)) {
+    return {};
+  }
+  return list;
+}
 
 class windows_primitives final : public file_primitives {
  public:
@@ -124,7 +194,7 @@ class windows_primitives final : public file_primitives {
       const std::wstring name = where + L"\\.tessaly-" + std::to_wstring(GetCurrentProcessId()) +
                                 L"-" + std::to_wstring(counter++) + L"-" +
                                 std::to_wstring(GetTickCount64());
-      const HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+      const HANDLE made = CreateFileW(name.c_str(), new_file_rights, FILE_SHARE_DELETE, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (made == INVALID_HANDLE_VALUE) {
         status = last_failure();
@@ -140,7 +210,7 @@ class windows_primitives final : public file_primitives {
   io_status create_exclusive(const std::string& path, file_handle& file) override {
     const std::wstring name = wide(path);
     if (name.empty()) return bad_name;
-    const HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+    const HANDLE made = CreateFileW(name.c_str(), new_file_rights, FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) return last_failure();
     file = file_of(made);
@@ -165,14 +235,32 @@ class windows_primitives final : public file_primitives {
     return CloseHandle(handle_of(file)) ? io_status{} : last_failure();
   }
 
-  // Windows files carry no permission bits of their own: a new file
-  // inherits the folder's access list, as any new file there does.
-  file_access new_file_access() override { return {0666, {}, true}; }
-  io_status access_of(const std::string&, file_access& access) override {
+  // Windows files carry no permission bits: their access lists stand for
+  // them (see file_access).
+  file_access new_file_access() override { return {0666, {}, true, {}}; }
+
+  io_status access_of(const std::string& path, file_access& access) override {
     access = {};
-    return {};
+    const std::wstring name = wide(path);
+    if (name.empty()) return bad_name;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return last_failure();
+    access.regular = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return own_access_list(name, access.access_list);
   }
-  io_status set_access(file_handle, const file_access&) override { return {}; }
+
+  io_status set_access(file_handle file, const file_access& access) override {
+    const bool owner_alone = (access.mode & 077) == 0;
+    std::string list = owner_alone ? owner_alone_list() : access.access_list;
+    if (list.empty()) {
+      return owner_alone ? io_status{io_error::failed, EIO} : io_status{};
+    }
+    const DWORD error =
+        SetSecurityInfo(handle_of(file), SE_FILE_OBJECT,
+                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, reinterpret_cast<PACL>(list.data()), nullptr);
+    return error == ERROR_SUCCESS ? io_status{} : failure(error);
+  }
 
   io_status rename_without_replacing(const std::string& from, const std::string& to) override {
     return move(from, to, 0);

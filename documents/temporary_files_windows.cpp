@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
@@ -16,13 +17,31 @@ std::map<int, std::wstring> g_files;  // guarded by g_mutex
 int g_next_slot = 0;                  // guarded by g_mutex
 bool g_ending = false;                // guarded by g_mutex
 
+// Whether a removal failed because another program holds the file.
+bool held_now(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
 void remove_known_files() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_ending = true;
   // The writers open their files shared for deleting: each goes when its
   // last handle closes, at the latest as the process ends. A file renamed
   // to its final name meanwhile is complete and keeps that name.
-  for (const auto& [slot, path] : g_files) DeleteFileW(path.c_str());
+  // One that another program holds for a moment (a resident scanner) is
+  // tried again for about a second: a console that closes gives the
+  // process a few seconds.
+  std::vector<const std::wstring*> held;
+  for (const auto& [slot, path] : g_files) {
+    if (!DeleteFileW(path.c_str()) && held_now(GetLastError())) held.push_back(&path);
+  }
+  for (DWORD wait = 25; !held.empty() && wait <= 400; wait *= 2) {
+    Sleep(wait);
+    std::erase_if(held, [](const std::wstring* path) {
+      return DeleteFileW(path->c_str()) || !held_now(GetLastError());
+    });
+  }
 }
 
 BOOL WINAPI on_console_event(DWORD event) {

@@ -1,5 +1,6 @@
 #include "flows/batch_decryption.h"
 
+#include "documents/file_io.h"
 #include "documents/paths.h"
 #include "flows/background_run.h"
 #include "flows/document_kinds.h"
@@ -52,9 +53,13 @@ bool names_an_file(const path_parts& parts) {
 
 void win_info(run_record& run, run_report& report) noexcept {
   run.ppp = 0;
+  bool stopped = false;
   for (const std::string& path : run.file) {
-    if (!_18d(run, report, path)) return;
+    stopped = !_18d(run, report, path);
+    if (stopped) break;
   }
+  remove_left_temporary_files();
+  if (stopped) return;
   const run_ending ending = run.ppp == 1      ? run_ending::some_files_skipped
                             : run.undecodable ? run_ending::undecodable_units
                                               : run_ending::success;

@@ -1,5 +1,6 @@
 #include "flows/batch_encryption.h"
 
+#include "documents/file_io.h"
 #include "documents/paths.h"
 #include "flows/background_run.h"
 
@@ -25,6 +26,7 @@ void _18e(run_record& run, run_report& report, const std::string& path) noexcept
 void win_info(run_record& run, run_report& report) noexcept {
   run.ppp = 0;
   for (const std::string& path : run.file) _18e(run, report, path);
+  remove_left_temporary_files();
   tell([&] {
     report.run_ended(run.ppp == 0 ? run_ending::success : run_ending::some_files_failed);
   });

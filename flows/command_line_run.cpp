@@ -1,5 +1,6 @@
 #include "flows/command_line_run.h"
 
+#include "documents/file_io.h"
 #include "documents/paths.h"
 
 namespace tessaly {
@@ -14,6 +15,7 @@ run_ending each_file(const std::vector<std::string>& files, run_report& report,
     all_written &= result.outcome == file_outcome::written;
     tell([&] { report.file_done(path, result); });
   }
+  remove_left_temporary_files();
   const run_ending ending = all_written ? run_ending::success : run_ending::some_files_failed;
   tell([&] { report.run_ended(ending); });
   return ending;

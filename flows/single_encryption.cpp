@@ -1,5 +1,6 @@
 #include "flows/single_encryption.h"
 
+#include "documents/file_io.h"
 #include "documents/paths.h"
 #include "flows/background_run.h"
 #include "flows/document_kinds.h"
@@ -51,6 +52,7 @@ run_ending _18e(run_record& run, run_report& report) noexcept {
 void win_info(run_record& run, run_report& report) noexcept {
   if (run.file.empty()) return;
   const run_ending ending = _18e(run, report);
+  remove_left_temporary_files();
   tell([&] { report.run_ended(ending); });
 }
 

@@ -78,7 +78,18 @@ void fault_injecting_primitives::reset(std::size_t which, io_error error) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
   failing_ = which;
+  times_ = 1;
   error_ = error;
+  held_ = false;
+}
+
+void fault_injecting_primitives::hold(std::size_t which, std::size_t times) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_.clear();
+  failing_ = which;
+  times_ = times;
+  error_ = io_error::denied;
+  held_ = true;
 }
 
 std::vector<primitive_call> fault_injecting_primitives::calls() const {
@@ -97,8 +108,8 @@ io_status fault_injecting_primitives::counted(primitive_call call) {
   if (lacking_.contains(call)) {
     return {io_error::unsupported, error_numbers[static_cast<std::size_t>(io_error::unsupported)]};
   }
-  if (calls_.size() != failing_) return {};
-  return {error_, error_numbers[static_cast<std::size_t>(error_)]};
+  if (failing_ == 0 || calls_.size() < failing_ || calls_.size() - failing_ >= times_) return {};
+  return {error_, error_numbers[static_cast<std::size_t>(error_)], held_};
 }
 
 io_status fault_injecting_primitives::open_for_reading(const std::string& path, file_handle& file,

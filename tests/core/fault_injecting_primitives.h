@@ -1,5 +1,6 @@
 // File primitives that fail on purpose: they wrap the platform's, count the
-// calls, and make one chosen call fail as the system would report it (the
+// calls, and make one chosen call fail as the system would report it, or a
+// run of calls fail as a file that another program holds for a moment (the
 // call does nothing; a close still releases its handle). Test code only.
 #pragma once
 
@@ -45,6 +46,10 @@ class fault_injecting_primitives final : public file_primitives {
   // Starts counting again; the call numbered `which` (from 1) fails with
   // `error`, no call when `which` is 0.
   void reset(std::size_t which = 0, io_error error = io_error::none);
+  // Starts counting again; the calls numbered `which` to `which + times - 1`
+  // fail as a file that another program holds for a moment (a sharing
+  // violation on Windows): `denied`, held.
+  void hold(std::size_t which, std::size_t times);
   // The calls made since the last reset, in order.
   std::vector<primitive_call> calls() const;
   // Until called again, every call of `lacking` fails as unsupported, as on
@@ -85,6 +90,8 @@ class fault_injecting_primitives final : public file_primitives {
   std::vector<primitive_call> calls_;  // guarded by mutex_
   std::set<file_handle> reading_;      // guarded by mutex_
   std::size_t failing_ = 0;            // guarded by mutex_
+  std::size_t times_ = 1;              // guarded by mutex_
+  bool held_ = false;                  // guarded by mutex_
   io_error error_ = io_error::none;    // guarded by mutex_
   std::set<primitive_call> lacking_;   // guarded by mutex_
 };

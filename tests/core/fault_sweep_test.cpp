@@ -3,10 +3,14 @@
 // each way that call can fail, on fresh files. After each run the job
 // reports an error (or, where the failure is one the logic rides over,
 // writes everything as without it), every output is complete or absent, no
-// temporary file is left and every file that was there is untouched.
+// temporary file is left and every file that was there is untouched. Each
+// call that names a file is also held, as a resident scanner holds a file
+// just written, for a few tries and past every wait.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -16,6 +20,8 @@
 #include <vector>
 
 #include "app/config_files.h"
+#include "documents/file_io.h"
+#include "documents/held_files.h"
 #include "documents/word_document.h"
 #include "flows/file_routines.h"
 #include "flows/typed_text.h"
@@ -154,40 +160,50 @@ bool ridden_over(primitive_call call, io_error error) {
   }
 }
 
+// A job's success, the calls made and the files left.
+struct run_result {
+  bool succeeded;
+  std::vector<primitive_call> calls;
+  files left;
+};
+
+// Runs `j` on fresh inputs after `arm` has set up the failures of
+// `primitives`, then removes what the run left for later, as a run does as
+// it ends; checks that no temporary file is left and that the inputs are
+// untouched.
+run_result run_job(const job& j, const files& inputs, fault_injecting_primitives& primitives,
+                   const std::function<void()>& arm) {
+  temp_folder folder;
+  for (const auto& [name, bytes] : inputs) folder.write(name, bytes);
+  std::map<std::string, std::optional<file_state>> before;
+  for (const auto& [name, bytes] : inputs) before[name] = real_state(folder.file(name));
+  run_result result{};
+  {
+    testing::primitives_in_use in_use(primitives);
+    arm();
+    result.succeeded = j.run(folder);
+    result.calls = primitives.calls();
+    primitives.reset();
+    remove_left_temporary_files();
+  }
+  EXPECT_FALSE(folder.holds_temporary_file());
+  for (const auto& [name, bytes] : inputs) {
+    if (name == j.replaces) continue;
+    EXPECT_EQ(testing::read_bytes(folder.file(name)), bytes) << name;
+    EXPECT_EQ(real_state(folder.file(name)), before[name]) << name;
+  }
+  result.left = files_in(folder);
+  return result;
+}
+
 class FaultSweep : public ::testing::TestWithParam<job> {};
 
 TEST_P(FaultSweep, EveryFailureLeavesCompleteOrAbsentFilesAndIsReported) {
   const job& j = GetParam();
   const files inputs = j.inputs();
   fault_injecting_primitives primitives;
-
-  // Runs the job on fresh inputs with the `which`-th call failing; gives
-  // its success, the calls made and the files left.
-  struct run_result {
-    bool succeeded;
-    std::vector<primitive_call> calls;
-    files left;
-  };
   const auto run = [&](std::size_t which, io_error error) {
-    temp_folder folder;
-    for (const auto& [name, bytes] : inputs) folder.write(name, bytes);
-    std::map<std::string, std::optional<file_state>> before;
-    for (const auto& [name, bytes] : inputs) before[name] = real_state(folder.file(name));
-    run_result result{};
-    {
-      testing::primitives_in_use in_use(primitives);
-      primitives.reset(which, error);
-      result.succeeded = j.run(folder);
-      result.calls = primitives.calls();
-    }
-    EXPECT_FALSE(folder.holds_temporary_file());
-    for (const auto& [name, bytes] : inputs) {
-      if (name == j.replaces) continue;
-      EXPECT_EQ(testing::read_bytes(folder.file(name)), bytes) << name;
-      EXPECT_EQ(real_state(folder.file(name)), before[name]) << name;
-    }
-    result.left = files_in(folder);
-    return result;
+    return run_job(j, inputs, primitives, [&] { primitives.reset(which, error); });
   };
 
   const run_result clean = run(0, io_error::none);
@@ -228,6 +244,97 @@ TEST_P(FaultSweep, EveryFailureLeavesCompleteOrAbsentFilesAndIsReported) {
             << runs - ridden << " reported, " << ridden << " ridden over;";
   for (const auto& [call, count] : kinds) std::cout << " " << call << " " << count;
   std::cout << "\n";
+}
+
+// The calls that name a file, which another program's hold can fail.
+bool may_meet_a_hold(primitive_call call) {
+  switch (call) {
+    case primitive_call::open_for_reading:
+    case primitive_call::state:
+    case primitive_call::create_temporary:
+    case primitive_call::create_exclusive:
+    case primitive_call::access_of:
+    case primitive_call::rename_without_replacing:
+    case primitive_call::link:
+    case primitive_call::rename_replacing:
+    case primitive_call::remove:
+      return true;
+    case primitive_call::read:
+    case primitive_call::write:
+    case primitive_call::sync:
+    case primitive_call::close:
+    case primitive_call::close_reading:
+    case primitive_call::set_access:
+    case primitive_call::sync_folder:
+      return false;
+  }
+  return false;
+}
+
+// The waits asked for, summed, instead of sleeping them.
+std::atomic<long long> waited_ms{0};
+void count_wait(std::chrono::milliseconds wait) { waited_ms += wait.count(); }
+
+class counted_waits {
+ public:
+  counted_waits() {
+    waited_ms = 0;
+    use_hold_wait(count_wait);
+  }
+  ~counted_waits() { use_hold_wait(nullptr); }
+  counted_waits(const counted_waits&) = delete;
+  counted_waits& operator=(const counted_waits&) = delete;
+};
+
+// Every call that names a file, held by another program 1, 3 or as many
+// times as there are waits and then free: the job writes everything as
+// without the hold. Held past every wait: the job reports its failure
+// (where the logic does not ride over a denial anyway) and leaves nothing.
+TEST_P(FaultSweep, BriefHoldsAreWaitedOutAndLongOnesReported) {
+  const job& j = GetParam();
+  const files inputs = j.inputs();
+  fault_injecting_primitives primitives;
+  const counted_waits waits;
+  const run_result clean = run_job(j, inputs, primitives, [&] { primitives.reset(); });
+  ASSERT_TRUE(clean.succeeded);
+  ASSERT_EQ(waited_ms, 0);
+
+  const std::size_t all_waits = hold_waits.size();
+  for (std::size_t k = 1; k <= clean.calls.size(); ++k) {
+    const primitive_call call = clean.calls[k - 1];
+    if (!may_meet_a_hold(call)) continue;
+    for (const std::size_t times : {std::size_t{1}, std::size_t{3}, all_waits}) {
+      SCOPED_TRACE(std::string(testing::name_of(call)) + " #" + std::to_string(k) + " held " +
+                   std::to_string(times) + " times");
+      waited_ms = 0;
+      const run_result held = run_job(j, inputs, primitives, [&] { primitives.hold(k, times); });
+      EXPECT_TRUE(held.succeeded);
+      EXPECT_EQ(held.left, clean.left);
+      // The same call, made again after each wait.
+      ASSERT_GE(held.calls.size(), k + times);
+      for (std::size_t t = k; t <= k + times; ++t) EXPECT_EQ(held.calls[t - 1], call);
+      long long expected = 0;
+      for (std::size_t t = 0; t < times; ++t) expected += hold_waits[t].count();
+      EXPECT_EQ(waited_ms, expected);
+    }
+    SCOPED_TRACE(std::string(testing::name_of(call)) + " #" + std::to_string(k) + " held on");
+    waited_ms = 0;
+    const run_result held_on =
+        run_job(j, inputs, primitives, [&] { primitives.hold(k, all_waits + 1); });
+    EXPECT_GE(waited_ms, 1500);
+    EXPECT_LE(waited_ms, 2500);
+    if (held_on.succeeded) {
+      EXPECT_TRUE(ridden_over(call, io_error::denied)) << "success reported on a long hold";
+      EXPECT_EQ(held_on.left, clean.left);
+    }
+    for (const auto& [name, content] : held_on.left) {
+      const auto input = inputs.find(name);
+      if (input != inputs.end() && (name != j.replaces || content == input->second)) continue;
+      const auto written = clean.left.find(name);
+      ASSERT_NE(written, clean.left.end()) << "unexpected file " << name;
+      EXPECT_EQ(content, written->second) << name << " is incomplete";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),
