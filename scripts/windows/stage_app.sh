@@ -24,7 +24,14 @@ for exe in tessaly.exe tessaly-cli.exe; do
   "$host-strip" --strip-unneeded -o "$out/bin/$exe" "$build/$exe"
 done
 for dll in $(needed_dlls "$out"/bin/*.exe | sort); do
-  "$host-strip" --strip-unneeded -o "$out/bin/$dll" "$(dll_source "$dll")"
+  source=$(dll_source "$dll")
+  "$host-strip" --strip-unneeded -o "$out/bin/$dll" "$source"
+  # Debian's prebuilt mingw DLLs (libgcrypt and libgpg-error, under the
+  # LGPL) travel with their package's copyright file, beside them.
+  if [[ $source == /usr/$host/bin/* ]]; then
+    package=$(dpkg-query -S "$source" | head -n1 | cut -d: -f1)
+    cp "/usr/share/doc/$package/copyright" "$out/bin/${dll%.dll}.copyright.txt"
+  fi
 done
 # Tcl finds lib/tcl8.6 from its DLL's folder's parent, Tk its library
 # beside it; tcl8/ holds the modules (msgcat) that Tk's dialogs load.
