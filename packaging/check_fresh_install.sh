@@ -55,6 +55,25 @@ kill "$program"; wait "$program" || true
 saved_key=$(cat "$key")
 echo "key made: $key"
 
+echo "== protected mode with the installed programs"
+tessaly-cli new-protected-key
+protected="$HOME/.local/share/tessaly/conf/pk.hed"
+[[ $(stat -c %a "$protected") == 600 ]]
+id=$(cut -c71-78 "$protected")
+tessaly-cli protected-key | grep -q "key id $id"
+printf '山田太郎' | tessaly-cli encode >"$HOME/sealed.txt"
+[[ $(head -c 3 "$HOME/sealed.txt") == 801 ]] && ! grep -q 9 "$HOME/sealed.txt"
+[[ $(tessaly-cli decode <"$HOME/sealed.txt") == 山田太郎 ]]
+tessaly &
+program=$!
+for _ in $(seq 1 200); do
+  LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q '"Tessaly（保護モード）"' && break
+  sleep 0.1
+done
+LC_ALL=C.UTF-8 xwininfo -root -tree | grep '"Tessaly（保護モード）"'
+kill "$program"; wait "$program" || true
+mv "$protected" "$HOME/pk.hed.saved"
+
 echo "== a file handed to the installed launcher by a relative name opens its flow"
 mkdir -p "$HOME/書類"
 printf 'memo' >"$HOME/書類/会議 メモ.txt"
