@@ -31,6 +31,7 @@ cmake --build "$build" -j "$(nproc)"
 "$here/check_hardening.sh" "$build" "$prefix"
 
 # The Wine environment, also that of wine_run.sh (one test program again).
+# shellcheck source=scripts/windows/wine_env.sh
 source "$here/wine_env.sh"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 started=$(date +%s)

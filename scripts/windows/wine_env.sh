@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # sourced: build and prefix in, wine and wineserver out
 # The environment in which the Windows programs run under Wine, sourced by
 # test_windows.sh and wine_run.sh. Expects `build` (the Windows build
 # folder, whose wine/ is the Wine prefix) and `prefix` (the dependencies'

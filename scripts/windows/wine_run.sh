@@ -3,7 +3,7 @@
 # environment of the test run (wine_env.sh), from the build folder as ctest
 # does, e.g. one failing test again:
 #
-#   scripts/windows/wine_run.sh core_tests.exe --gtest_filter='CsvRead.*'
+#   scripts/windows/wine_run.sh core_tests.exe --gtest_filter='CsvReadTest.*'
 #
 # The build folder is build-windows/ (or $TESSALY_WINDOWS_BUILD), built by
 # test_windows.sh; its Wine prefix is made on the first run. Without a
@@ -23,6 +23,7 @@ if [[ -z "$prefix" ]]; then
   echo "$0: $build is no Windows build (no TESSALY_WINDOWS_PREFIX)" >&2
   exit 2
 fi
+# shellcheck source=scripts/windows/wine_env.sh
 source "$root/scripts/windows/wine_env.sh"
 program=$1
 shift
