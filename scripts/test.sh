@@ -36,6 +36,11 @@ stage "format check" "$root/scripts/check_format.sh"
 # Warnings are errors in every build of this command (TESSALY_WERROR).
 stage "build" "$root/scripts/build.sh" build -DTESSALY_BENCH=OFF -DTESSALY_WERROR=ON
 stage "Linux tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The core-only tree (-DTESSALY_GUI=OFF: tessaly-cli and the core, no Tk)
+# still configures, builds and passes.
+stage "core-only build" "$root/scripts/build.sh" build-core -DTESSALY_GUI=OFF \
+  -DTESSALY_BENCH=OFF -DTESSALY_HEADER_CHECK=OFF -DTESSALY_WERROR=ON
+stage "core-only tests" ctest --test-dir build-core -L core --output-on-failure -j "$(nproc)"
 
 # The Debian package, made as package.sh makes it, under lintian and the
 # other checks of Debian's packages; the test build's programs hardened too.
