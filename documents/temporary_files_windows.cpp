@@ -1,21 +1,21 @@
 #include <windows.h>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "documents/native_paths.h"
 #include "documents/temporary_files.h"
+#include "documents/thread_annotations.h"
 
 namespace tessaly {
 namespace {
 
 // A console control handler runs on a thread of its own, so a plain lock
 // guards the files known to it.
-std::mutex g_mutex;
-std::map<int, std::wstring> g_files;  // guarded by g_mutex
-int g_next_slot = 0;                  // guarded by g_mutex
-bool g_ending = false;                // guarded by g_mutex
+mutex g_mutex;
+std::map<int, std::wstring> g_files GUARDED_BY(g_mutex);
+int g_next_slot GUARDED_BY(g_mutex) = 0;
+bool g_ending GUARDED_BY(g_mutex) = false;
 
 // Whether a removal failed because another program holds the file.
 bool held_now(DWORD error) {
@@ -24,7 +24,7 @@ bool held_now(DWORD error) {
 }
 
 void remove_known_files() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  const mutex_lock lock(g_mutex);
   g_ending = true;
   // The writers open their files shared for deleting: each goes when its
   // last handle closes, at the latest as the process ends. A file renamed
@@ -56,7 +56,7 @@ BOOL WINAPI on_console_event(DWORD event) {
 }  // namespace
 
 bool make_temporary_file(const std::function<std::string()>& make, int& slot) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  const mutex_lock lock(g_mutex);
   slot = -1;
   if (g_ending) return false;
   const std::string path = make();
@@ -68,12 +68,12 @@ bool make_temporary_file(const std::function<std::string()>& make, int& slot) {
 }
 
 void forget_temporary_file(int slot) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  const mutex_lock lock(g_mutex);
   g_files.erase(slot);
 }
 
 bool settle_temporary_file(int slot, const std::function<bool()>& step) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  const mutex_lock lock(g_mutex);
   const bool done = step();
   if (done) g_files.erase(slot);
   return done;

@@ -2,11 +2,12 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "documents/thread_annotations.h"
 
 namespace tessaly {
 namespace {
@@ -16,11 +17,11 @@ struct worker {
   std::shared_ptr<std::atomic<bool>> done;
 };
 
-std::mutex g_workers_mutex;
-std::vector<worker> g_workers;  // guarded by g_workers_mutex
+mutex g_workers_mutex;
+std::vector<worker> g_workers GUARDED_BY(g_workers_mutex);
 
-std::mutex g_hook_mutex;
-std::function<void(const std::string&)> g_hook;  // guarded by g_hook_mutex
+mutex g_hook_mutex;
+std::function<void(const std::string&)> g_hook GUARDED_BY(g_hook_mutex);
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void start_worker(std::function<void()> body) {
   std::vector<worker> finished;
   bool started = false;
   {
-    std::lock_guard<std::mutex> lock(g_workers_mutex);
+    const mutex_lock lock(g_workers_mutex);
     // Threads whose body has ended are joined now, so the list stays short.
     for (auto it = g_workers.begin(); it != g_workers.end();) {
       if (it->done->load()) {
@@ -60,7 +61,7 @@ void start_worker(std::function<void()> body) {
 void wait_for_running_flows() {
   std::vector<worker> all;
   {
-    std::lock_guard<std::mutex> lock(g_workers_mutex);
+    const mutex_lock lock(g_workers_mutex);
     all.swap(g_workers);
   }
   for (worker& w : all) w.thread.join();
@@ -69,14 +70,14 @@ void wait_for_running_flows() {
 void before_file(const std::string& path) {
   std::function<void(const std::string&)> hook;
   {
-    std::lock_guard<std::mutex> lock(g_hook_mutex);
+    const mutex_lock lock(g_hook_mutex);
     hook = g_hook;
   }
   if (hook) hook(path);
 }
 
 void set_before_file_hook(std::function<void(const std::string& path)> hook) {
-  std::lock_guard<std::mutex> lock(g_hook_mutex);
+  const mutex_lock lock(g_hook_mutex);
   g_hook = std::move(hook);
 }
 

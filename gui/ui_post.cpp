@@ -44,7 +44,7 @@ int deliver(Tcl_Event* event, int flags) {
 
 void ui_mailbox::post(display_changes changes) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const mutex_lock lock(mutex_);
     if (closed_) return;
     for (display_change& c : changes) pending_.push_back(std::move(c));
   }
@@ -57,20 +57,20 @@ void ui_mailbox::post(display_changes changes) {
 }
 
 display_changes ui_mailbox::take() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const mutex_lock lock(mutex_);
   display_changes out;
   out.swap(pending_);
   return out;
 }
 
 void ui_mailbox::close() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const mutex_lock lock(mutex_);
   closed_ = true;
   pending_.clear();
 }
 
 bool ui_mailbox::closed() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const mutex_lock lock(mutex_);
   return closed_;
 }
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
+#include "documents/thread_annotations.h"
 #include "gui/display_change.h"
 
 namespace tessaly {
@@ -39,9 +39,9 @@ class ui_mailbox {
  private:
   const std::uint64_t id_;
   const Tcl_ThreadId ui_thread_;
-  std::mutex mutex_;
-  display_changes pending_;  // guarded by mutex_
-  bool closed_ = false;      // guarded by mutex_
+  mutex mutex_;
+  display_changes pending_ GUARDED_BY(mutex_);
+  bool closed_ GUARDED_BY(mutex_) = false;
 };
 
 // UI thread. Opens a mailbox whose changes `sink` carries out on this thread.

@@ -15,8 +15,9 @@ packages=(
   tkdnd
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # sanitizer and fuzzing builds; the format check
-  clang libclang-rt-14-dev clang-format
+  # sanitizer and fuzzing builds; the format check; clang-tidy for the
+  # build with -DTESSALY_TIDY=ON
+  clang libclang-rt-14-dev clang-format clang-tidy
   # a display for the GUI tests and screenshots; a pointer moved through the
   # X server's test extension for the drag-and-drop test
   xvfb xauth x11-utils imagemagick xdotool

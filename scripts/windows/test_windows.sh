@@ -22,31 +22,20 @@ build=$root/build-windows
 # reopen a log file that stderr goes to, from its start.)
 prefix=$(bash "$here/build_deps.sh" | tee >(cat >&2) | tail -n1)
 
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
   -DTESSALY_WINDOWS_PREFIX="$prefix" \
-  -DTESSALY_NATIVE_CLI="$linux_build/tessaly-cli"
+  -DTESSALY_NATIVE_CLI="$linux_build/tessaly-cli" -DTESSALY_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 # Every shipped .exe and .dll keeps ASLR and DEP; the programs are hardened.
 "$here/check_hardening.sh" "$build" "$prefix"
 
-export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and Wine would ask for them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine started in this locale reports code page 932, as a Japanese Windows;
-# the programs find their DLLs through WINEPATH.
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-# Debian's prebuilt mingw DLLs (libgcrypt) lie in its mingw sysroot.
-export WINEPATH="Z:${prefix//\//\\}\\bin;Z:\\usr\\x86_64-w64-mingw32\\bin"
+# The Wine environment, also that of wine_run.sh (one test program again).
+# shellcheck source=scripts/windows/wine_env.sh
+source "$here/wine_env.sh"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 started=$(date +%s)
-"$wine" wineboot -i >/dev/null 2>&1
-# Windows that no window manager manages: Xvfb has none, and Wine would wait
-# two seconds for one at each window that a test closes.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wine_boot
 echo "test_windows: Wine prefix ready in $(($(date +%s) - started))s"
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 
 #include "documents/native_paths.h"
+#include "documents/thread_annotations.h"
 #include "flows/background_run.h"
 #include "gui/flow_entries.h"
 #include "gui/tcl_layer.h"
@@ -187,18 +187,19 @@ void press(const std::string& window, const std::string& element) {
 }
 
 struct worker_gate::state {
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool open = false;                 // guarded by mutex
-  std::vector<std::string> arrived;  // guarded by mutex
+  tessaly::mutex mutex;
+  std::condition_variable_any opened;
+  bool open GUARDED_BY(mutex) = false;
+  std::vector<std::string> arrived GUARDED_BY(mutex);
 };
 
 worker_gate::worker_gate() : state_(std::make_shared<state>()) {
   std::shared_ptr<state> s = state_;
   set_before_file_hook([s](const std::string& path) {
-    std::unique_lock<std::mutex> lock(s->mutex);
+    const mutex_lock lock(s->mutex);
     s->arrived.push_back(path);
-    s->opened.wait(lock, [&] { return s->open; });
+    // The wait lets go of the mutex and holds it again before it returns.
+    while (!s->open) s->opened.wait(s->mutex);
   });
 }
 
@@ -212,13 +213,13 @@ bool worker_gate::wait_for_arrivals(std::size_t count) {
 }
 
 void worker_gate::open() {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  const mutex_lock lock(state_->mutex);
   state_->open = true;
   state_->opened.notify_all();
 }
 
 std::vector<std::string> worker_gate::arrived() {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  const mutex_lock lock(state_->mutex);
   return state_->arrived;
 }
 
