@@ -1,5 +1,9 @@
 // The tab-separated result line that tessaly-cli encrypt and decrypt print
 // for each file. Pure functions; any thread.
+//
+// The escapes of paths (path_character_form, path_fields_help) are implemented
+// by cli/result_fields_generic.cpp and cli/result_fields_windows.cpp; the rest
+// is shared.
 #pragma once
 
 #include <string>

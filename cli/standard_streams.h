@@ -10,6 +10,9 @@
 // `utf8` both ways carry UTF-8 as they are, as on POSIX. An output that the
 // code page cannot hold is written as UTF-8 behind a byte-order mark.
 // Main thread only.
+//
+// Implemented by cli/standard_streams_generic.cpp (the bytes as they are) and
+// cli/standard_streams_windows.cpp.
 #pragma once
 
 #include <iosfwd>

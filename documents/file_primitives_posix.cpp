@@ -62,9 +62,7 @@ int descriptor(file_handle file) { return static_cast<int>(file); }
 // without setting it so that no thread changes the process-wide umask.
 // Where it cannot be read (no /proc in a container or chroot) the files are
 // kept to their owner rather than guessed open.
-mode_t default_permissions() {
-  return 0666 & ~static_cast<mode_t>(process_umask().value_or(077));
-}
+mode_t default_permissions() { return 0666 & ~static_cast<mode_t>(process_umask().value_or(077)); }
 
 class posix_primitives final : public file_primitives {
  public:
@@ -175,9 +173,7 @@ class posix_primitives final : public file_primitives {
   }
 
   io_status rename_without_replacing(const std::string& from, const std::string& to) override {
-    return retrying([&] {
-      return rename_no_replace(from.c_str(), to.c_str());
-    });
+    return retrying([&] { return rename_no_replace(from.c_str(), to.c_str()); });
   }
 
   io_status link(const std::string& from, const std::string& to) override {
