@@ -6,7 +6,7 @@
 // for a file still to be made. The account list is walked with the C
 // library's shared cursor: one thread at a time.
 //
-// Implemented by cli/key_file_trust_linux.cpp and
+// Implemented by cli/key_file_trust_posix.cpp (over cli/access_lists.h) and
 // cli/key_file_trust_windows.cpp.
 #pragma once
 
