@@ -1,4 +1,6 @@
 // The program's arguments as UTF-8, whatever the platform hands over.
+//
+// Implemented by app/arguments_posix.cpp and app/arguments_windows.cpp.
 #pragma once
 
 #include <string>

@@ -1,4 +1,7 @@
 // Making the folders that a key file goes into. Any thread.
+//
+// Implemented by app/private_folders_posix.cpp and
+// app/private_folders_windows.cpp.
 #pragma once
 
 #include <filesystem>

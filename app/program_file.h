@@ -1,4 +1,6 @@
 // The folder that holds the running program's own file. Any thread.
+//
+// Implemented by app/program_file_linux.cpp and app/program_file_windows.cpp.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,8 @@
 // Where a copy of the desktop program works: the folder whose conf/ holds its
 // key, settings and supplied files. tessaly-cli takes the key of the same
-// folder by default. Any thread.
+// folder by default. Any thread. Implemented by app/program_place.cpp (the
+// first start's copies, shared) over app/program_place_generic.cpp (the
+// working folder as started: Linux) and app/program_place_windows.cpp.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,8 @@
 // Random bytes from the operating system's own generator, for new keys: the
 // kernel's (getentropy) on POSIX, BCryptGenRandom on Windows. Any thread.
+//
+// Implemented by cipher/system_random_posix.cpp and
+// cipher/system_random_windows.cpp.
 #pragma once
 
 #include <span>

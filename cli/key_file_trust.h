@@ -5,6 +5,9 @@
 // cli/trusted_key_file.h, which judges the very file it reads; this check is
 // for a file still to be made. The account list is walked with the C
 // library's shared cursor: one thread at a time.
+//
+// Implemented by cli/key_file_trust_posix.cpp (over cli/access_lists.h) and
+// cli/key_file_trust_windows.cpp.
 #pragma once
 
 #include <optional>

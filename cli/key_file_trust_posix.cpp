@@ -3,14 +3,10 @@
 // judged as opened, so that no folder can be swapped between its judgement
 // and its use. Symbolic links on the way are read in their (judged) folder
 // and walked the same way; a link as the key file itself is refused.
-#include <endian.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/posix_acl.h>
-#include <linux/posix_acl_xattr.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/access_lists.h"
 #include "cli/key_file_trust.h"
 #include "cli/trusted_key_file.h"
 
@@ -129,49 +126,6 @@ answer others_have_group(gid_t gid) {
   return result;
 }
 
-struct acl_entry {
-  std::uint16_t tag;
-  std::uint16_t permissions;
-  std::uint32_t id;
-};
-
-enum class acl_status { none, read, unreadable };
-
-// The access list of an open file, as the kernel keeps it: a version word
-// and entries of tag, permissions and id, little endian. `none` when the
-// file has its permission bits alone.
-acl_status access_list(int fd, std::vector<acl_entry>& entries) {
-  const char* name = "system.posix_acl_access";
-  std::vector<unsigned char> bytes(4 + 8 * 32);
-  ssize_t size = ::fgetxattr(fd, name, bytes.data(), bytes.size());
-  if (size < 0 && errno == ERANGE) {
-    const ssize_t needed = ::fgetxattr(fd, name, nullptr, 0);
-    if (needed > 0) {
-      bytes.resize(static_cast<std::size_t>(needed));
-      size = ::fgetxattr(fd, name, bytes.data(), bytes.size());
-    }
-  }
-  if (size < 0)
-    return errno == ENODATA || errno == ENOTSUP ? acl_status::none : acl_status::unreadable;
-  auto word16 = [&](std::size_t at) {
-    std::uint16_t v;
-    std::memcpy(&v, bytes.data() + at, 2);
-    return le16toh(v);
-  };
-  auto word32 = [&](std::size_t at) {
-    std::uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return le32toh(v);
-  };
-  const auto length = static_cast<std::size_t>(size);
-  if (length < 4 || (length - 4) % 8 != 0 || word32(0) != POSIX_ACL_XATTR_VERSION)
-    return acl_status::unreadable;
-  for (std::size_t at = 4; at < length; at += 8) {
-    entries.push_back({word16(at), word16(at + 2), word32(at + 4)});
-  }
-  return acl_status::read;
-}
-
 // Whether users other than the owner (and the administrator) may write to
 // the open file or folder `fd`: through the bits for others, through the
 // group's bits when another account has that group, or through an entry of
@@ -183,25 +137,26 @@ answer others_may_write(int fd, const struct stat& st) {
   // With an access list, the group's bits are its mask: no write there, no
   // write for any named user or group either.
   if ((st.st_mode & S_IWGRP) == 0) return answer::no;
-  std::vector<acl_entry> entries;
-  switch (access_list(fd, entries)) {
-    case acl_status::none:
+  std::vector<access_entry> entries;
+  switch (read_access_list(fd, entries)) {
+    case access_list_status::none:
       return others_have_group(st.st_gid);
-    case acl_status::unreadable:
+    case access_list_status::unreadable:
       return answer::unknown;
-    case acl_status::read:
+    case access_list_status::read:
       break;
   }
-  std::uint16_t mask = ACL_READ | ACL_WRITE | ACL_EXECUTE;
-  for (const acl_entry& entry : entries) {
-    if (entry.tag == ACL_MASK) mask = entry.permissions;
+  using kind = access_entry::kind;
+  bool mask_writes = true;
+  for (const access_entry& entry : entries) {
+    if (entry.tag == kind::mask) mask_writes = entry.writes;
   }
-  for (const acl_entry& entry : entries) {
-    if ((entry.permissions & mask & ACL_WRITE) == 0) continue;
+  for (const access_entry& entry : entries) {
+    if (!entry.writes || !mask_writes) continue;
     answer writer = answer::no;
-    if (entry.tag == ACL_USER) writer = trusted_owner(entry.id) ? answer::no : answer::yes;
-    if (entry.tag == ACL_GROUP) writer = others_have_group(entry.id);
-    if (entry.tag == ACL_GROUP_OBJ) writer = others_have_group(st.st_gid);
+    if (entry.tag == kind::user) writer = trusted_owner(entry.id) ? answer::no : answer::yes;
+    if (entry.tag == kind::group) writer = others_have_group(entry.id);
+    if (entry.tag == kind::owning_group) writer = others_have_group(st.st_gid);
     if (writer != answer::no) return writer;
   }
   return answer::no;
@@ -228,7 +183,7 @@ std::optional<std::string> fault_of(int fd, const struct stat& st) {
 int open_folder(int at, const char* name) {
   const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0 || errno != EACCES) return fd;
-  return ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return open_folder_to_pass(at, name);
 }
 
 // The parts of `name` between slashes, last first, so that the next to walk

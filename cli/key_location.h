@@ -1,6 +1,8 @@
 // Where tessaly-cli looks for its key when no --key-file is given: the key
 // of the desktop program that belongs to this copy of tessaly-cli.
 // Main thread.
+//
+// Implemented by cli/key_location_posix.cpp and cli/key_location_windows.cpp.
 #pragma once
 
 #include <string>

@@ -1,6 +1,3 @@
-#include <sys/auxv.h>
-
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,24 +19,10 @@ std::string data_home() {
   return {};
 }
 
-// The folder of this executable: through /proc when it is there, else
-// through the name it was started by, which the system keeps for the
-// process (and which a relative start names from the current folder:
-// tessaly-cli never leaves it before this).
-std::filesystem::path own_folder() {
-  std::filesystem::path here = program_file_folder();
-  if (!here.empty()) return here;
-  const char* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-  if (started == nullptr) return {};
-  char resolved[PATH_MAX];
-  if (::realpath(started, resolved) == nullptr) return {};
-  return std::filesystem::path(resolved).parent_path();
-}
-
 }  // namespace
 
 std::string default_key_file() {
-  const std::filesystem::path here = own_folder();
+  const std::filesystem::path here = program_file_folder();
   // Not knowing where this copy lies is not knowing whose key it uses.
   if (here.empty()) return {};
   std::error_code error;

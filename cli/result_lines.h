@@ -1,5 +1,9 @@
 // The tab-separated result line that tessaly-cli encrypt and decrypt print
 // for each file. Pure functions; any thread.
+//
+// The escapes of paths (path_character_form, path_fields_help) are implemented
+// by cli/result_fields_generic.cpp and cli/result_fields_windows.cpp; the rest
+// is shared.
 #pragma once
 
 #include <string>
@@ -10,7 +14,8 @@
 namespace tessaly {
 
 // A path as a field: one field of one line, written in the platform's own
-// form. POSIX: TAB, LF, CR and backslash written as \t, \n, \r and \\.
+// form. The plain default (Linux): TAB, LF, CR and backslash written as \t,
+// \n, \r and \\.
 // Windows: "/" written as "\", the separator of Windows paths, and every
 // backslash as it is; TAB, LF and CR, which no Windows file name holds, are
 // written as "?", which none holds either, so every field names the file

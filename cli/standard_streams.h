@@ -2,14 +2,17 @@
 // out, with the line ends that the text has; result lines end in LF, as
 // scripts that read them expect.
 //
-// POSIX: the bytes as they are (UTF-8).
+// The plain default (Linux): the bytes as they are (UTF-8).
 // Windows: a console is read and written through its wide-character
 // interface, whatever its code page. Pipes and files carry the system code
 // page (cp932 on a Japanese system); an input that begins with a UTF-8
 // byte-order mark is UTF-8 (the mark is no part of the text), and with
-// `utf8` both ways carry UTF-8 as they are, as on POSIX. An output that the
+// `utf8` both ways carry UTF-8 as they are, as on Linux. An output that the
 // code page cannot hold is written as UTF-8 behind a byte-order mark.
 // Main thread only.
+//
+// Implemented by cli/standard_streams_generic.cpp (the bytes as they are) and
+// cli/standard_streams_windows.cpp.
 #pragma once
 
 #include <iosfwd>

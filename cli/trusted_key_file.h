@@ -9,6 +9,9 @@
 //
 // The account list is walked with the C library's shared cursor
 // (getpwent, getgrent): call from one thread at a time.
+//
+// Implemented by cli/key_file_trust_posix.cpp (beside the judgement it shares)
+// and cli/trusted_key_file_windows.cpp.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,10 @@
 // the fault-injecting file layer of the tests cannot see what it would do.
 // It reads Word documents and builds a package's bytes in memory; the
 // programs' own code writes them.
+//
+// The module's side is documents/documents_module_entry.cpp; the programs'
+// side, which loads it, app/documents_module_loader_linux.cpp (Linux only:
+// elsewhere the programs link the Word code).
 #pragma once
 
 #include <string>

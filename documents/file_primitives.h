@@ -4,6 +4,9 @@
 // implements file_primitives in file_primitives_<platform>.cpp; tests put in
 // another implementation (one that fails chosen calls) with
 // use_file_primitives(). Every call may be made from any thread at once.
+//
+// Implemented by documents/file_primitives_posix.cpp (over
+// documents/system_file_calls.h) and documents/file_primitives_windows.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// The file primitives on POSIX (with Linux's no-replace rename).
+// The file primitives on POSIX (the no-replace rename and the umask from
+// documents/system_file_calls.h).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "documents/file_primitives.h"
+#include "documents/system_file_calls.h"
 
 namespace tessaly {
 namespace {
@@ -57,24 +59,10 @@ io_status retrying(Call call) {
 int descriptor(file_handle file) { return static_cast<int>(file); }
 
 // The permission bits that a plain create gives: 0666 less the umask, read
-// from the process status so that no thread changes the process-wide umask.
-// Where the status cannot be read (no /proc in a container or chroot) the
-// files are kept to their owner rather than guessed open.
-mode_t default_permissions() {
-  mode_t mask = 077;
-  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-      unsigned value;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value);
-        break;
-      }
-    }
-    std::fclose(status);
-  }
-  return 0666 & ~mask;
-}
+// without setting it so that no thread changes the process-wide umask.
+// Where it cannot be read (no /proc in a container or chroot) the files are
+// kept to their owner rather than guessed open.
+mode_t default_permissions() { return 0666 & ~static_cast<mode_t>(process_umask().value_or(077)); }
 
 class posix_primitives final : public file_primitives {
  public:
@@ -187,9 +175,7 @@ class posix_primitives final : public file_primitives {
   }
 
   io_status rename_without_replacing(const std::string& from, const std::string& to) override {
-    return retrying([&] {
-      return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    });
+    return retrying([&] { return rename_no_replace(from.c_str(), to.c_str()); });
   }
 
   io_status link(const std::string& from, const std::string& to) override {

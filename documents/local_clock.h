@@ -1,5 +1,8 @@
 // The local date and time, the one reading of the clock behind output
 // timestamps and new keys. Any thread.
+//
+// Implemented by documents/local_clock_posix.cpp and
+// documents/local_clock_windows.cpp.
 #pragma once
 
 #include <string>

@@ -2,6 +2,9 @@
 // gives them through these functions, so that a Japanese name means the same
 // file on Windows, where a plain narrow string would be read in the ANSI code
 // page, as on POSIX. Any thread.
+//
+// Implemented by documents/native_paths_posix.cpp and
+// documents/native_paths_windows.cpp.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,9 @@
 // The temporary files of writes in progress, known to a handler so that a
 // program ended by Ctrl-C, a terminal or console that closes or a request to
 // terminate leaves none of them behind. Any thread.
+//
+// Implemented by documents/temporary_files_posix.cpp and
+// documents/temporary_files_windows.cpp.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,9 @@
 // Strict text decoders for the three input encodings, and the encoder for
 // the system code page. Pure functions; any thread.
+//
+// The system code page and batch_text_order are implemented by
+// documents/system_code_page_posix.cpp and
+// documents/system_code_page_windows.cpp; the rest is shared.
 #pragma once
 
 #include <optional>

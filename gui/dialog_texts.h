@@ -3,6 +3,8 @@
 // program, whatever the locale the program starts in. Where the system
 // draws those dialogs itself (Windows), they speak the system's language
 // and nothing changes. UI thread only; call once after Tk_Init.
+//
+// Implemented by gui/dialog_texts_x11.cpp and gui/dialog_texts_windows.cpp.
 #pragma once
 
 #include <tcl.h>

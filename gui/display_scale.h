@@ -1,6 +1,9 @@
 // The display's scaling, taken once at start-up, and the placing of the
 // program's windows by their 96-dpi figures (see window_geometry.h).
 // UI thread only.
+//
+// desktop_dpi and window_frame are implemented by gui/display_scale_x11.cpp and
+// gui/display_scale_windows.cpp; the rest is shared.
 #pragma once
 
 #include <tcl.h>

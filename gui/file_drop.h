@@ -3,6 +3,9 @@
 // accept; a platform file makes those widgets accept drops (the tkdnd
 // extension on X11, the shell's drop interface on Windows) and hands every
 // drop to `on_drop`. UI thread only.
+//
+// accept_dropped_files is implemented by gui/file_drop_x11.cpp and
+// gui/file_drop_windows.cpp; the rest is shared (gui/file_drop.cpp).
 #pragma once
 
 #include <tcl.h>

@@ -3,6 +3,9 @@
 // among them, and 10 pt at 120, 144 and 192 dpi: an_報告_2024-... would
 // show without its underscores. Any thread, once the display's scale has
 // been taken (start-up).
+//
+// Implemented by gui/ui_font_x11.cpp and gui/ui_font_windows.cpp, beside the
+// font they measure.
 #pragma once
 
 namespace tessaly {

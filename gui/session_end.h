@@ -3,6 +3,8 @@
 // user logging off): the temporary files of the writes in progress are
 // removed and the program ends at once with status 1, instead of aborting
 // on the workers that are still running. UI thread, once, after Tk_Init.
+//
+// Implemented by gui/session_end_x11.cpp and gui/session_end_windows.cpp.
 #pragma once
 
 #include <tcl.h>

@@ -3,6 +3,9 @@
 // launcher drops standard error), so the line that names the unusable key
 // file, icon or conf folder, or the wrong argument, is shown in a message box
 // as well. Main thread (the UI thread, once Tk has started) only.
+//
+// display_for_messages is implemented by gui/start_failure_x11.cpp and
+// gui/start_failure_windows.cpp; the rest is shared.
 #pragma once
 
 #include <tcl.h>

@@ -7,6 +7,9 @@
 // installed one, to which fontconfig maps the empty family; on Windows the
 // IPA Gothic font shipped beside the program, loaded for this process alone.
 // UI thread only; call once after Tk_Init, before any window is built.
+//
+// Implemented by gui/ui_font_x11.cpp and gui/ui_font_windows.cpp
+// (resolve_empty_font_family); the rest is shared (gui/ui_font.cpp).
 #pragma once
 
 #include <tcl.h>

@@ -4,6 +4,9 @@
 // title bar and task-bar button from its first frame, which the photos of
 // set_default_icon, handed over once the window has shown, cannot do there.
 // On X11 nothing is set here: the photos serve. UI thread only.
+//
+// Implemented by gui/window_system_icon_generic.cpp (nothing set) and
+// gui/window_system_icon_windows.cpp.
 #pragma once
 
 #include <tcl.h>

@@ -1,5 +1,8 @@
 // Starts a program, waits for it and gives its exit status: the way tests run
 // tessaly-cli on every platform. Test code only.
+//
+// Implemented by tests/core/child_process_posix.cpp and
+// tests/core/child_process_windows.cpp.
 #pragma once
 
 #include <string>

@@ -3,6 +3,9 @@
 // where the code page cannot hold it. POSIX tests run with a UTF-8 code page
 // (C.UTF-8); the Windows tests under Wine run with code page 932, as on a
 // Japanese Windows. Test code only.
+//
+// Implemented by tests/core/code_page_text_posix.cpp and
+// tests/core/code_page_text_windows.cpp.
 #pragma once
 
 #include <string>

@@ -1,5 +1,8 @@
 // A system code page of Japanese Windows for a tessaly-cli run. Test code
 // only.
+//
+// Implemented by tests/core/japanese_code_page_posix.cpp and
+// tests/core/japanese_code_page_windows.cpp.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,9 @@
 // links made by anyone, a device that refuses writes. On Windows each answer
 // says the feature is missing, and the tests that need it skip. Test code
 // only.
+//
+// Implemented by tests/core/platform_files_posix.cpp and
+// tests/core/platform_files_windows.cpp.
 #pragma once
 
 #include <optional>

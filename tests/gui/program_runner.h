@@ -1,5 +1,9 @@
 // Test helpers for running the real desktop program (TESSALY_PROGRAM_PATH)
 // in a temporary working folder. Test thread only.
+//
+// Starting the program and answering its message boxes are implemented by
+// tests/gui/program_runner_x11.cpp and tests/gui/program_runner_windows.cpp;
+// the rest is shared.
 #pragma once
 
 #include <chrono>

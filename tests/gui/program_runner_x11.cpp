@@ -1,5 +1,6 @@
 // The program as a POSIX child: its standard error through a pipe that the
-// wait reads without blocking.
+// wait reads without blocking; its message boxes, Tk's own on X11, reached
+// by Tk's send.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>

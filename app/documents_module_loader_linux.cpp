@@ -16,10 +16,8 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <limits.h>
 #include <link.h>
 #include <pwd.h>
-#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -47,19 +45,6 @@ namespace {
 
 // Why the module was not loaded, for its line on stderr.
 using refusal = std::optional<std::string>;
-
-// The program's own folder; without /proc, from the name that the program
-// was started by as the kernel kept it, resolved against the working folder
-// (not changed since) and through its links, as /proc would give it.
-std::filesystem::path own_folder() {
-  std::filesystem::path folder = program_file_folder();
-  if (!folder.empty()) return folder;
-  const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-  if (started == nullptr || *started == '\0') return {};
-  char resolved[PATH_MAX];
-  if (::realpath(started, resolved) == nullptr) return {};
-  return std::filesystem::path(resolved).parent_path();
-}
 
 class descriptor {
  public:
@@ -322,7 +307,7 @@ const tessaly_documents_module* load_from(const std::filesystem::path& place, st
 
 // Finds and loads the module, or prints why it cannot.
 const tessaly_documents_module* open_module() {
-  const std::filesystem::path folder = own_folder();
+  const std::filesystem::path folder = program_file_folder();
   if (folder.empty()) {
     std::fprintf(stderr,
                  "tessaly: the program's own folder cannot be found, so %s cannot be loaded: "
