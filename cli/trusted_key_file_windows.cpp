@@ -1,7 +1,5 @@
 // On Windows the folders are guarded by their access control lists (see
 // key_file_trust_windows.cpp): the key file is read as any file is.
-#include <cerrno>
-
 #include "cli/trusted_key_file.h"
 #include "documents/file_io.h"
 
@@ -13,8 +11,7 @@ key_read read_trusted_key_file(const std::string& path, std::uint64_t max_bytes)
   if (file.status == read_status::ok) {
     result.status = key_read_status::read;
     result.bytes = std::move(file.bytes);
-  } else if (file.status == read_status::cannot_open &&
-             (file.system_error == ENOENT || file.system_error == ENOTDIR)) {
+  } else if (file.status == read_status::not_found) {
     result.status = key_read_status::missing;
   }
   return result;

@@ -25,7 +25,7 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
   const std::string content("a\0b\r\n\xFF", 6);
   dir.write("six", content);
   dir.write("empty", "");
-  testing::make_fifo(dir.file("fifo"));  // where there are none, a missing file
+  const bool fifo = testing::make_fifo(dir.file("fifo"));  // where there are none, a missing file
   std::filesystem::create_directory(dir.file("folder"));
 
   struct Case {
@@ -35,10 +35,17 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"six", 6, read_status::ok, content},           {"six", 100, read_status::ok, content},
-      {"six", 5, read_status::too_large, ""},         {"empty", 0, read_status::ok, ""},
-      {"missing", 100, read_status::cannot_open, ""}, {"folder", 100, read_status::cannot_open, ""},
-      {"fifo", 100, read_status::cannot_open, ""},  // refused at once, no wait for a writer
+      {"six", 6, read_status::ok, content},
+      {"six", 100, read_status::ok, content},
+      {"six", 5, read_status::too_large, ""},
+      {"empty", 0, read_status::ok, ""},
+      {"missing", 100, read_status::not_found, ""},
+      {"folder", 100, read_status::not_regular, ""},
+      // A file where a folder on the way should be: missing too, as a
+      // first start or a key not yet made must see it.
+      {"six/inside", 100, read_status::not_found, ""},
+      // Refused at once, no wait for a writer.
+      {"fifo", 100, fifo ? read_status::not_regular : read_status::not_found, ""},
   };
   for (const Case& c : cases) {
     read_result r = read_whole_file(dir.file(c.name), c.bound);

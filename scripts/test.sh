@@ -24,6 +24,8 @@ stage "format check" "$root/scripts/check_format.sh"
 # out (scripts/build.sh alone builds them).
 stage "build" "$root/scripts/build.sh" build -DTESSALY_BENCH=OFF
 stage "Linux tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Every system call of tessaly-cli failed once, under strace (about 1.5 min).
+stage "fault sweep of tessaly-cli" python3 "$root/scripts/fault_sweep.py" build/tessaly-cli
 
 # The Debian package, made as package.sh makes it, under lintian and the
 # other checks of Debian's packages; the test build's programs hardened too.
