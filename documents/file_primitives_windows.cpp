@@ -14,19 +14,14 @@
 
 #include "documents/file_primitives.h"
 #include "documents/native_paths.h"
+#include "documents/wide_text.h"
 
 namespace tessaly {
 namespace {
 
+// The wide name of `utf8`; empty for no UTF-8 (which names no file).
 std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, out.data(), length);
-  return out;
+  return wide_text(utf8, ill_formed::refused).value_or(std::wstring());
 }
 
 // The one place where the system's error codes become outcomes of this
