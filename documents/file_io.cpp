@@ -337,16 +337,30 @@ pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_siz
   return {read_status::ok, total};
 }
 
-bool make_folders(const std::string& folder, folder_access access) {
-  const std::filesystem::path whole = native_path(folder);
-  std::filesystem::path made = whole.root_path();
-  for (const std::filesystem::path& part : whole.relative_path()) {
-    if (part.empty()) continue;  // after a trailing separator
-    made /= part;
-    const io_error error = os().make_folder(utf8_text(made), access).error;
-    if (error != io_error::none && error != io_error::exists) return false;
+namespace {
+
+// Makes `folder`, and first the folders above it that are missing. Only
+// from the deepest folder that is there downward: a folder above it is
+// never asked for (a network share's root, a folder that the user may not
+// write in).
+bool make_folder_and_above(const std::filesystem::path& folder, folder_access access) {
+  const std::string name = utf8_text(folder);
+  io_error error = os().make_folder(name, access).error;
+  if (error == io_error::not_found) {
+    const std::filesystem::path above = folder.parent_path();
+    if (above.empty() || above == folder || !make_folder_and_above(above, access)) return false;
+    error = os().make_folder(name, access).error;
   }
-  return true;
+  return error == io_error::none || error == io_error::exists;
+}
+
+}  // namespace
+
+bool make_folders(const std::string& folder, folder_access access) {
+  std::filesystem::path whole = native_path(folder);
+  // "a/b/" names the folder "a/b".
+  if (!whole.has_filename() && whole.has_relative_path()) whole = whole.parent_path();
+  return !whole.empty() && make_folder_and_above(whole, access);
 }
 
 std::optional<file_state> state_of_file(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/held_files.h"
+#include "documents/native_paths.h"
 #include "documents/output_files.h"
 #include "tests/core/fault_injecting_primitives.h"
 #include "tests/core/platform_files.h"
@@ -52,6 +53,29 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
     EXPECT_EQ(r.status, c.status) << c.name << " bound " << c.bound;
     EXPECT_EQ(r.bytes, c.bytes) << c.name;
   }
+}
+
+// Folders are made from the deepest one that is there downward, and nothing
+// above it is asked for: on Windows that may be a network share's root,
+// which no call may make. A file in the way is no folder.
+TEST(MakeFolders, MakesTheMissingOnesBelowTheDeepestThere) {
+  temp_folder dir;
+  testing::fault_injecting_primitives primitives;
+  {
+    const testing::primitives_in_use in_use(primitives);
+    primitives.reset();
+    ASSERT_TRUE(make_folders(dir.file("a/b/c/"), folder_access::owner_only));
+    // c (missing above), b (missing above), a, then b and c again.
+    EXPECT_EQ(primitives.calls().size(), 5u);
+    primitives.reset();
+    EXPECT_TRUE(make_folders(dir.file("a/b"), folder_access::owner_only));
+    EXPECT_EQ(primitives.calls().size(), 1u);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(native_path(dir.file("a/b/c"))));
+  dir.write("plain", "keep");
+  EXPECT_FALSE(make_folders(dir.file("plain"), folder_access::inherited));
+  EXPECT_FALSE(make_folders(dir.file("plain/below"), folder_access::inherited));
+  EXPECT_EQ(read_bytes(dir.file("plain")), "keep");
 }
 
 TEST(WriteFileAtomically, CreatesAndReplacesWithNothingElseLeft) {
