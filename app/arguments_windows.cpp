@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/arguments.h"
+#include "documents/wide_text.h"
 
 namespace tessaly {
 
@@ -11,13 +12,9 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
   std::vector<std::string> arguments;
+  // A lone surrogate becomes U+FFFD: such a name names no file anyway.
   for (int i = 0; i < count; ++i) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    if (length > 0)
-      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), length, nullptr, nullptr);
-    utf8.resize(utf8.size() - 1);  // the terminating NUL
-    arguments.push_back(std::move(utf8));
+    arguments.push_back(utf8_of_wide(wide[i], ill_formed::replaced).value_or(std::string()));
   }
   LocalFree(wide);
   return arguments;

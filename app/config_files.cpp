@@ -1,11 +1,9 @@
 #include "app/config_files.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
-#include "app/private_folders.h"
 #include "documents/file_io.h"
 #include "documents/local_clock.h"
 #include "documents/native_paths.h"
@@ -26,9 +24,7 @@ raw_read read_bytes(const std::string& path, std::string& bytes) {
     bytes = std::move(file.bytes);
     return raw_read::ok;
   }
-  const bool missing = file.status == read_status::cannot_open &&
-                       (file.system_error == ENOENT || file.system_error == ENOTDIR);
-  return missing ? raw_read::missing : raw_read::cannot_read;
+  return file.status == read_status::not_found ? raw_read::missing : raw_read::cannot_read;
 }
 
 // Creates `path` holding `bytes`, readable by its owner alone, never
@@ -113,7 +109,7 @@ std::variant<std::string, key_file_failure> read_key_string(const std::string& p
 new_key_outcome create_private_key_file(const std::string& path, std::string_view bytes) {
   // A folder that failed to be made fails the key's creation below.
   const std::filesystem::path folder = native_path(path).parent_path();
-  if (!folder.empty()) make_private_folders(folder);
+  if (!folder.empty()) make_folders(utf8_text(folder), folder_access::owner_only);
   switch (create_new_file(path, bytes)) {
     case new_file_outcome::created:
       return new_key_outcome::created;

@@ -41,7 +41,7 @@ enum class new_key_outcome { created, exists, failed };
 // Writes a new key (the 14 digits of the local time) to `path`, readable by
 // its owner alone, unless a file of that name exists: that one is never
 // replaced. Missing folders on the way are made for the owner alone
-// (app/private_folders.h).
+// (make_folders in documents/file_io.h).
 new_key_outcome create_key_file(const std::string& path);
 
 // The same for any key file: writes `bytes` whole to `path`, readable by its

@@ -361,10 +361,10 @@ void rethrow_failure(module_call call) {
 
 }  // namespace
 
-word_read_result read_paragraphs(const std::string& path) {
+word_read_result read_paragraphs_from_package(std::string_view package_bytes) {
   word_read_result result{word_read_status::not_loaded, {}};
   if (const tessaly_documents_module* module = loaded_module()) {
-    rethrow_failure(module->read_paragraphs(path, result));
+    rethrow_failure(module->read_paragraphs_from_package(package_bytes, result));
   }
   return result;
 }

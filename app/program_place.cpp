@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 
 #include "app/conf_paths.h"
 #include "documents/file_io.h"
@@ -44,10 +43,8 @@ bool copy_supplied_file(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool prepare_program_place(const program_place& place) {
-  std::error_code error;
   const std::filesystem::path conf = native_path(place.folder) / config_folder;
-  std::filesystem::create_directories(conf, error);
-  if (!std::filesystem::is_directory(conf, error)) return false;
+  if (!make_folders(utf8_text(conf), folder_access::inherited)) return false;
   if (place.supplied_conf.empty()) return true;
   bool copied = true;
   for (const char* name : supplied_config_files) {

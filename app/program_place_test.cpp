@@ -64,6 +64,8 @@ TEST(ProgramPlace, FirstStartCopiesAreWholeOrAbsent) {
                                                     {"stexteditor.txt", "notes"}};
   for (const auto& [name, bytes] : files) supplied.write(name, bytes);
   const auto whole_or_absent = [&](const std::string& conf, bool all) {
+    // A failure while its folders were made leaves no conf/.
+    if (!all && !std::filesystem::exists(native_path(conf))) return;
     for (const auto& [name, bytes] : files) {
       const bool there = std::filesystem::exists(native_path(conf + name));
       if (all) {

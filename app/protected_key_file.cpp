@@ -1,7 +1,5 @@
 #include "app/protected_key_file.h"
 
-#include <cerrno>
-
 #include "app/conf_paths.h"
 #include "app/config_files.h"
 #include "cipher/crypto_library.h"
@@ -13,8 +11,7 @@ namespace tessaly {
 protected_key_file read_protected_key_file(const std::string& path) {
   read_result file = read_whole_file(path, max_protected_key_bytes);
   if (file.status == read_status::ok) return protected_key_from_bytes(file.bytes);
-  const bool missing = file.status == read_status::cannot_open &&
-                       (file.system_error == ENOENT || file.system_error == ENOTDIR);
+  const bool missing = file.status == read_status::not_found;
   wipe(file.bytes);
   return {missing ? protected_key_file_status::absent : protected_key_file_status::cannot_read,
           nullptr};

@@ -137,7 +137,7 @@ TEST(CliDocumentsModule, ADamagedModuleIsNotLoaded) {
   ASSERT_GT(loadable, 4096u);
   std::string other_version = module;
   for (std::size_t at = 0;
-       (at = other_version.find("tessaly_documents_module_v2", at)) != std::string::npos;) {
+       (at = other_version.find("tessaly_documents_module_v3", at)) != std::string::npos;) {
     other_version[at + 26] = '1';
   }
 #ifdef TESSALY_FAULTS_LIBRARY

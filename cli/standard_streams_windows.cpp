@@ -10,6 +10,7 @@
 #include "cipher/utf8.h"
 #include "cli/standard_streams.h"
 #include "documents/text_encodings.h"
+#include "documents/wide_text.h"
 
 namespace tessaly {
 namespace {
@@ -26,23 +27,11 @@ bool is_console(HANDLE handle) {
 // Lone surrogates and broken sequences become U+FFFD: a console shows what
 // it can.
 std::string utf8_from_wide(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0)
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
-  return out;
+  return utf8_of_wide(wide, ill_formed::replaced).value_or(std::string());
 }
 
 std::wstring wide_from_utf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
-  return out;
+  return wide_text(utf8, ill_formed::replaced).value_or(std::wstring());
 }
 
 // The longest prefix of `bytes` that holds whole characters of the code page:

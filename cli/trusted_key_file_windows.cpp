@@ -3,8 +3,6 @@
 // judgement goes by name: Windows keeps a file that is open from being
 // renamed or removed only while the reader's handle holds it, and the
 // access lists that the check reads are the ones that decide who may swap it.
-#include <cerrno>
-
 #include "cli/key_file_trust.h"
 #include "cli/trusted_key_file.h"
 #include "documents/file_io.h"
@@ -22,8 +20,7 @@ key_read read_trusted_key_file(const std::string& path, std::uint64_t max_bytes)
   if (file.status == read_status::ok) {
     result.status = key_read_status::read;
     result.bytes = std::move(file.bytes);
-  } else if (file.status == read_status::cannot_open &&
-             (file.system_error == ENOENT || file.system_error == ENOTDIR)) {
+  } else if (file.status == read_status::not_found) {
     result.status = key_read_status::missing;
   }
   return result;

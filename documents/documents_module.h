@@ -9,8 +9,9 @@
 // holds its own copy of the core, so the signal handling that removes the
 // temporary files of writes in progress (documents/temporary_files.h) and
 // the fault-injecting file layer of the tests cannot see what it would do.
-// It reads Word documents and builds a package's bytes in memory; the
-// programs' own code writes them.
+// Nor does it open any: the programs' own code reads a Word document's bytes
+// through the file layer and hands them over, and writes the bytes of a
+// package that the module built in memory.
 //
 // The module's side is documents/documents_module_entry.cpp; the programs'
 // side, which loads it, app/documents_module_loader_linux.cpp (Linux only:
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "documents/word_document.h"
 
@@ -35,13 +37,14 @@ enum class module_call { done, failed };  // failed: an exception was thrown
 // that a program never calls a module of another build's shape. A module
 // exports this one name; the programs find other versions by the prefix.
 #define TESSALY_DOCUMENTS_MODULE_PREFIX "tessaly_documents_module_v"
-#define TESSALY_DOCUMENTS_MODULE_ENTRY TESSALY_DOCUMENTS_MODULE_PREFIX "2"
+#define TESSALY_DOCUMENTS_MODULE_ENTRY TESSALY_DOCUMENTS_MODULE_PREFIX "3"
 
 extern "C" {
 
 // One table of entry points, found under TESSALY_DOCUMENTS_MODULE_ENTRY.
 struct tessaly_documents_module {
-  tessaly::module_call (*read_paragraphs)(const std::string& path, tessaly::word_read_result& out);
+  tessaly::module_call (*read_paragraphs_from_package)(std::string_view package_bytes,
+                                                       tessaly::word_read_result& out);
   tessaly::module_call (*build_paragraphs_package)(const tessaly::paragraph_list& paragraphs,
                                                    std::string& package_bytes,
                                                    tessaly::word_write_status& out);

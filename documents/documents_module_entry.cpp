@@ -15,8 +15,8 @@ module_call without_exceptions(Call&& call) noexcept {
   }
 }
 
-module_call read_entry(const std::string& path, word_read_result& out) {
-  return without_exceptions([&] { out = read_paragraphs(path); });
+module_call read_entry(std::string_view package_bytes, word_read_result& out) {
+  return without_exceptions([&] { out = read_paragraphs_from_package(package_bytes); });
 }
 
 module_call build_entry(const paragraph_list& paragraphs, std::string& package_bytes,
@@ -28,5 +28,5 @@ module_call build_entry(const paragraph_list& paragraphs, std::string& package_b
 }  // namespace tessaly
 
 extern "C" __attribute__((visibility("default")))
-const tessaly_documents_module tessaly_documents_module_v2 = {tessaly::read_entry,
+const tessaly_documents_module tessaly_documents_module_v3 = {tessaly::read_entry,
                                                               tessaly::build_entry};

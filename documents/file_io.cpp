@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -275,15 +276,27 @@ void remove_left_temporary_files() noexcept {
   }
 }
 
+// The read outcome of a failed call.
+read_status read_status_of(io_error error) {
+  switch (error) {
+    case io_error::not_found:
+      return read_status::not_found;
+    case io_error::denied:
+      return read_status::denied;
+    case io_error::not_regular:
+      return read_status::not_regular;
+    case io_error::too_large:
+      return read_status::too_large;
+    default:
+      return read_status::failed;
+  }
+}
+
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   open_file file;
   std::uint64_t size = 0;
   const io_status opened = os().open_for_reading(path, file.slot(), size);
-  if (!opened.ok()) {
-    return {opened.error == io_error::too_large ? read_status::too_large : read_status::cannot_open,
-            {},
-            opened.system_error};
-  }
+  if (!opened.ok()) return {read_status_of(opened.error), {}, opened.system_error};
   if (size > max_bytes) return {read_status::too_large, {}};
   // Read one byte more than the bound, so that a file that grew after the
   // size was taken is still refused instead of cut short.
@@ -292,7 +305,7 @@ read_result read_whole_file(const std::string& path, std::uint64_t max_bytes) {
   for (;;) {
     std::size_t n = 0;
     const io_status read = read_fully(file.get(), bytes.data() + length, bytes.size() - length, n);
-    if (!read.ok()) return {read_status::cannot_open, {}, read.system_error};
+    if (!read.ok()) return {read_status_of(read.error), {}, read.system_error};
     length += n;
     if (length > max_bytes) return {read_status::too_large, {}};
     if (length < bytes.size()) break;
@@ -308,20 +321,46 @@ pieces_result read_file_in_pieces(const std::string& path, std::size_t piece_siz
                                   const std::function<bool(std::string_view)>& piece) {
   open_file file;
   std::uint64_t size = 0;
-  if (!os().open_for_reading(path, file.slot(), size).ok()) return {read_status::cannot_open, 0};
+  const io_status opened = os().open_for_reading(path, file.slot(), size);
+  if (!opened.ok()) return {read_status_of(opened.error), 0};
   std::string buffer(piece_size, '\0');
   std::uint64_t total = 0;
   for (;;) {
     std::size_t n = 0;
-    if (!read_fully(file.get(), buffer.data(), buffer.size(), n).ok()) {
-      return {read_status::cannot_open, total};
-    }
+    const io_status read = read_fully(file.get(), buffer.data(), buffer.size(), n);
+    if (!read.ok()) return {read_status_of(read.error), total};
     if (n == 0) break;
     total += n;
     if (!piece(std::string_view(buffer.data(), n))) break;
     if (n < buffer.size()) break;
   }
   return {read_status::ok, total};
+}
+
+namespace {
+
+// Makes `folder`, and first the folders above it that are missing. Only
+// from the deepest folder that is there downward: a folder above it is
+// never asked for (a network share's root, a folder that the user may not
+// write in).
+bool make_folder_and_above(const std::filesystem::path& folder, folder_access access) {
+  const std::string name = utf8_text(folder);
+  io_error error = os().make_folder(name, access).error;
+  if (error == io_error::not_found) {
+    const std::filesystem::path above = folder.parent_path();
+    if (above.empty() || above == folder || !make_folder_and_above(above, access)) return false;
+    error = os().make_folder(name, access).error;
+  }
+  return error == io_error::none || error == io_error::exists;
+}
+
+}  // namespace
+
+bool make_folders(const std::string& folder, folder_access access) {
+  std::filesystem::path whole = native_path(folder);
+  // "a/b/" names the folder "a/b".
+  if (!whole.has_filename() && whole.has_relative_path()) whole = whole.parent_path();
+  return !whole.empty() && make_folder_and_above(whole, access);
 }
 
 std::optional<file_state> state_of_file(const std::string& path) {

@@ -11,19 +11,28 @@
 
 namespace tessaly {
 
-enum class read_status { ok, cannot_open, too_large };
+// What a read gives, told apart where callers decide on it: a name that is
+// not there (a first start, a key not yet made) is not an unreadable file.
+enum class read_status {
+  ok,
+  not_found,    // no file of that name, or a folder on its way is missing
+  denied,       // no permission to open or read it
+  not_regular,  // a folder, a pipe or a device
+  too_large,    // past the bound, or past what a file may have
+  failed,       // an I/O error or anything else
+};
 
 struct read_result {
   read_status status;
   std::string bytes;     // the whole content when status is ok
-  int system_error = 0;  // cannot_open: the system's error number, when known
+  int system_error = 0;  // the system's error number, when known (for messages)
 };
 
 // Reads the whole of `path` when it is a regular file of at most `max_bytes`.
 read_result read_whole_file(const std::string& path, std::uint64_t max_bytes);
 
 struct pieces_result {
-  read_status status;        // ok or cannot_open
+  read_status status;
   std::uint64_t bytes_read;  // in all pieces handed over
 };
 
@@ -54,6 +63,17 @@ std::optional<file_state> state_of_file(const std::string& path);
 // over `path`. On failure nothing is left behind: no partial file, no
 // temporary file, and a former file of that name is untouched.
 bool write_file_atomically(const std::string& path, std::string_view bytes);
+
+enum class folder_access {
+  inherited,   // as a plain mkdir gives (on POSIX 0777 less the umask)
+  owner_only,  // on POSIX 0700 whatever the umask, never more open even for a
+               // moment; on Windows, as inherited, the parent's access list
+};
+
+// Makes `folder` and every missing folder above it with `access`; folders
+// that exist are left as they are. False when one cannot be made or the
+// name is taken by something that is no folder.
+bool make_folders(const std::string& folder, folder_access access);
 
 // Removes the temporary files of finished writes whose removal failed at
 // the time (another program held them past the waits). The runs call it

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/held_files.h"
+#include "documents/native_paths.h"
 #include "documents/output_files.h"
 #include "tests/core/fault_injecting_primitives.h"
 #include "tests/core/platform_files.h"
@@ -25,7 +26,7 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
   const std::string content("a\0b\r\n\xFF", 6);
   dir.write("six", content);
   dir.write("empty", "");
-  testing::make_fifo(dir.file("fifo"));  // where there are none, a missing file
+  const bool fifo = testing::make_fifo(dir.file("fifo"));  // where there are none, a missing file
   std::filesystem::create_directory(dir.file("folder"));
 
   struct Case {
@@ -35,16 +36,46 @@ TEST(ReadWholeFile, GivesTheBytesOfRegularFilesWithinTheBound) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"six", 6, read_status::ok, content},           {"six", 100, read_status::ok, content},
-      {"six", 5, read_status::too_large, ""},         {"empty", 0, read_status::ok, ""},
-      {"missing", 100, read_status::cannot_open, ""}, {"folder", 100, read_status::cannot_open, ""},
-      {"fifo", 100, read_status::cannot_open, ""},  // refused at once, no wait for a writer
+      {"six", 6, read_status::ok, content},
+      {"six", 100, read_status::ok, content},
+      {"six", 5, read_status::too_large, ""},
+      {"empty", 0, read_status::ok, ""},
+      {"missing", 100, read_status::not_found, ""},
+      {"folder", 100, read_status::not_regular, ""},
+      // A file where a folder on the way should be: missing too, as a
+      // first start or a key not yet made must see it.
+      {"six/inside", 100, read_status::not_found, ""},
+      // Refused at once, no wait for a writer.
+      {"fifo", 100, fifo ? read_status::not_regular : read_status::not_found, ""},
   };
   for (const Case& c : cases) {
     read_result r = read_whole_file(dir.file(c.name), c.bound);
     EXPECT_EQ(r.status, c.status) << c.name << " bound " << c.bound;
     EXPECT_EQ(r.bytes, c.bytes) << c.name;
   }
+}
+
+// Folders are made from the deepest one that is there downward, and nothing
+// above it is asked for: on Windows that may be a network share's root,
+// which no call may make. A file in the way is no folder.
+TEST(MakeFolders, MakesTheMissingOnesBelowTheDeepestThere) {
+  temp_folder dir;
+  testing::fault_injecting_primitives primitives;
+  {
+    const testing::primitives_in_use in_use(primitives);
+    primitives.reset();
+    ASSERT_TRUE(make_folders(dir.file("a/b/c/"), folder_access::owner_only));
+    // c (missing above), b (missing above), a, then b and c again.
+    EXPECT_EQ(primitives.calls().size(), 5u);
+    primitives.reset();
+    EXPECT_TRUE(make_folders(dir.file("a/b"), folder_access::owner_only));
+    EXPECT_EQ(primitives.calls().size(), 1u);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(native_path(dir.file("a/b/c"))));
+  dir.write("plain", "keep");
+  EXPECT_FALSE(make_folders(dir.file("plain"), folder_access::inherited));
+  EXPECT_FALSE(make_folders(dir.file("plain/below"), folder_access::inherited));
+  EXPECT_EQ(read_bytes(dir.file("plain")), "keep");
 }
 
 TEST(WriteFileAtomically, CreatesAndReplacesWithNothingElseLeft) {

@@ -1,9 +1,10 @@
 // Everything a platform supplies to the file logic of documents/file_io.cpp
 // (bounded reading, the byte copy, staged files published under a free name,
-// the atomic write), which is written once above these calls. A port
-// implements file_primitives in file_primitives_<platform>.cpp; tests put in
-// another implementation (one that fails chosen calls) with
-// use_file_primitives(). Every call may be made from any thread at once.
+// the atomic write, the folders made for configuration and keys), which is
+// written once above these calls. A port implements file_primitives in
+// file_primitives_<platform>.cpp; tests put in another implementation (one
+// that fails chosen calls) with use_file_primitives(). Every call may be made
+// from any thread at once.
 //
 // Implemented by documents/file_primitives_posix.cpp (over
 // documents/system_file_calls.h) and documents/file_primitives_windows.cpp.
@@ -108,6 +109,11 @@ class file_primitives {
   virtual io_status remove(const std::string& path) = 0;
   // Makes the renames in `folder` durable, where the platform needs that.
   virtual io_status sync_folder(const std::string& folder) = 0;
+
+  // Makes the folder `path`, whose parent exists, with `access`; `exists`
+  // when a folder of that name is there, `not_regular` when something else
+  // has the name.
+  virtual io_status make_folder(const std::string& path, folder_access access) = 0;
 };
 
 // The platform's own primitives.

@@ -200,6 +200,22 @@ class posix_primitives final : public file_primitives {
     ::close(fd);
     return status;
   }
+
+  io_status make_folder(const std::string& path, folder_access access) override {
+    const bool private_folder = access == folder_access::owner_only;
+    if (::mkdir(path.c_str(), private_folder ? 0700 : 0777) != 0) {
+      const int error = errno;
+      struct stat st;
+      if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        return {io_error::not_regular, ENOTDIR};
+      }
+      return failure(error);
+    }
+    // The umask may have taken bits away (0500 under umask 0277): give back
+    // the owner's, which a key file written there needs.
+    if (private_folder && ::chmod(path.c_str(), 0700) != 0) return failure(errno);
+    return {};
+  }
 };
 
 }  // namespace

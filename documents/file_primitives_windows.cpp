@@ -14,19 +14,14 @@
 
 #include "documents/file_primitives.h"
 #include "documents/native_paths.h"
+#include "documents/wide_text.h"
 
 namespace tessaly {
 namespace {
 
+// The wide name of `utf8`; empty for no UTF-8 (which names no file).
 std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, out.data(), length);
-  return out;
+  return wide_text(utf8, ill_formed::refused).value_or(std::wstring());
 }
 
 // The one place where the system's error codes become outcomes of this
@@ -138,7 +133,17 @@ class windows_primitives final : public file_primitives {
     const HANDLE opened = CreateFileW(name.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return last_failure();
+    if (opened == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // A folder refuses the open as access denied: it is no file, and no
+      // hold to wait out.
+      const DWORD attributes = GetFileAttributesW(name.c_str());
+      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return {io_error::not_regular, EISDIR};
+      }
+      return failure(error);
+    }
     BY_HANDLE_FILE_INFORMATION info;
     // Only files on a disk: a pipe or a device is no document.
     if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileInformationByHandle(opened, &info) ||
@@ -283,6 +288,20 @@ class windows_primitives final : public file_primitives {
 
   // A rename with MOVEFILE_WRITE_THROUGH is durable when it returns.
   io_status sync_folder(const std::string&) override { return {}; }
+
+  // Either way the folder takes its parent's access list.
+  io_status make_folder(const std::string& path, folder_access) override {
+    const std::wstring name = wide(path);
+    if (name.empty()) return bad_name;
+    if (CreateDirectoryW(name.c_str(), nullptr)) return {};
+    const io_status made = last_failure();
+    if (made.error != io_error::exists) return made;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return {io_error::not_regular, ENOTDIR};
+    }
+    return made;
+  }
 
  private:
   static io_status move(const std::string& from, const std::string& to, DWORD flags) {

@@ -86,6 +86,10 @@ io_status riding_over_holds::remove(const std::string& path) {
   return past_holds([&] { return inner_().remove(path); });
 }
 
+io_status riding_over_holds::make_folder(const std::string& path, folder_access access) {
+  return past_holds([&] { return inner_().make_folder(path, access); });
+}
+
 io_status riding_over_holds::sync_folder(const std::string& folder) {
   return inner_().sync_folder(folder);
 }

@@ -30,7 +30,7 @@ void use_hold_wait(hold_wait wait);
 // Primitives that pass every call to `inner()` (asked at each call, so
 // that primitives put in by a test are used) and make again, after each of
 // hold_waits, a call naming a file (an open, a look at a file, a rename, a
-// link or a removal) whose outcome is held; then give its last outcome.
+// link, a removal or a new folder) whose outcome is held; then give its last outcome.
 // Calls on open handles pass once: a hold never comes between them.
 class riding_over_holds final : public file_primitives {
  public:
@@ -54,6 +54,7 @@ class riding_over_holds final : public file_primitives {
   io_status rename_replacing(const std::string& from, const std::string& to) override;
   io_status remove(const std::string& path) override;
   io_status sync_folder(const std::string& folder) override;
+  io_status make_folder(const std::string& path, folder_access access) override;
 
  private:
   file_primitives& (*inner_)();

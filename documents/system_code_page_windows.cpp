@@ -6,34 +6,32 @@
 #include <string>
 
 #include "documents/text_encodings.h"
+#include "documents/wide_text.h"
 
 namespace tessaly {
 namespace {
 
-std::optional<std::wstring> wide_from(UINT code_page, std::string_view bytes) {
+std::optional<std::wstring> wide_from_code_page(std::string_view bytes) {
   if (bytes.empty()) return std::wstring();
   const int size = static_cast<int>(bytes.size());
   const int length =
-      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+      MultiByteToWideChar(GetACP(), MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
   if (length <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+  MultiByteToWideChar(GetACP(), MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
   return wide;
 }
 
-std::optional<std::string> bytes_from(UINT code_page, const std::wstring& wide) {
+std::optional<std::string> code_page_from_wide(const std::wstring& wide) {
   if (wide.empty()) return std::string();
   const int size = static_cast<int>(wide.size());
-  // UTF-8 takes neither flag nor default character; it refuses lone surrogates.
-  const bool utf8 = code_page == CP_UTF8;
   BOOL used_default = FALSE;
-  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  const int length = WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr,
-                                         utf8 ? nullptr : &used_default);
+  const int length = WideCharToMultiByte(GetACP(), WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                         0, nullptr, &used_default);
   if (length <= 0 || used_default) return std::nullopt;
   std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(code_page, flags, wide.data(), size, out.data(), length, nullptr,
-                      utf8 ? nullptr : &used_default);
+  WideCharToMultiByte(GetACP(), WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), length,
+                      nullptr, &used_default);
   if (used_default) return std::nullopt;
   return out;
 }
@@ -41,15 +39,15 @@ std::optional<std::string> bytes_from(UINT code_page, const std::wstring& wide) 
 }  // namespace
 
 std::optional<std::string> encode_system_code_page(std::string_view text) {
-  std::optional<std::wstring> wide = wide_from(CP_UTF8, text);
+  std::optional<std::wstring> wide = wide_text(text, ill_formed::refused);
   if (!wide) return std::nullopt;
-  return bytes_from(GetACP(), *wide);
+  return code_page_from_wide(*wide);
 }
 
 std::optional<std::string> decode_system_code_page(std::string_view bytes) {
-  std::optional<std::wstring> wide = wide_from(GetACP(), bytes);
+  std::optional<std::wstring> wide = wide_from_code_page(bytes);
   if (!wide) return std::nullopt;
-  return bytes_from(CP_UTF8, *wide);
+  return utf8_of_wide(*wide, ill_formed::refused);
 }
 
 // The order of a Japanese Windows, whose code page is cp932: the decrypted

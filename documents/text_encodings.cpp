@@ -137,19 +137,6 @@ const double_byte_table& table_for(text_encoding encoding) {
   return encoding == text_encoding::cp932 ? cp932 : shift_jis;
 }
 
-void append_utf8(std::string& out, char16_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 std::optional<std::string> decode_double_byte(const double_byte_table& table,
                                               std::string_view bytes) {
   std::string out;
@@ -164,7 +151,7 @@ std::optional<std::string> decode_double_byte(const double_byte_table& table,
     } else if (c == no_character) {
       return std::nullopt;
     }
-    append_utf8(out, c);
+    append_utf8(c, out);
   }
   return out;
 }

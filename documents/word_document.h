@@ -78,6 +78,9 @@ class paragraph_list {
 // inflated (a directory that lies gets no further than the bound).
 inline constexpr std::uint64_t main_part_limit = 64u << 20;
 inline constexpr std::uint64_t package_part_limit = 4u << 20;  // content types, relationships
+// The whole package file is read into memory first: room for the parts
+// above and what else a document carries (pictures, fonts).
+inline constexpr std::uint64_t package_file_limit = 256u << 20;
 
 // Every status but ok means the document is unreadable; the others tell why.
 enum class word_read_status {
@@ -92,7 +95,8 @@ enum class word_read_status {
                    // or two entries carry the name of a part that is read
   unparsable,      // a part is not well-formed XML, declares a DOCTYPE, or has a
                    // start tag with too many attributes (documents/word_xml.h)
-  too_large,       // a part would inflate past its bound
+  too_large,       // a part would inflate past its bound, or the file is
+                   // past package_file_limit
   not_loaded,      // where the programs load the Word code (the documents
                    // module), it could not be loaded: nothing was read
 };
@@ -107,10 +111,12 @@ struct word_read_result {
 // LF for each w:br and w:cr; everything else adds nothing, and runs nested in
 // other elements (hyperlinks, insertions, fields, content controls) are not
 // read. The main part is found through the package relationships and its
-// content type must be that of a plain document.
+// content type must be that of a plain document. The file is read whole
+// through the file layer (documents/file_io.h), then as a package in memory.
 word_read_result read_paragraphs(const std::string& path);
 
-// The same from the bytes of a whole package held in memory.
+// The same from the bytes of a whole package held in memory (in the
+// documents module where the programs load it).
 word_read_result read_paragraphs_from_package(std::string_view package_bytes);
 
 // The same from the main part's XML alone (no package around it).

@@ -1,11 +1,9 @@
 #include "documents/word_package.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "documents/native_paths.h"
 #include "documents/word_xml.h"
 
 namespace tessaly::word_package {
@@ -227,17 +225,6 @@ word_read_status parse_package_part(zip_t* zip, const std::string& name,
 }
 
 }  // namespace
-
-opened_package open_package_file(const std::string& path) {
-  // Only regular files: a folder is no package, and a named pipe would block.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(native_path(path), error))
-    return {word_read_status::cannot_open, nullptr};
-  int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (!zip) return {status_of_zip_error(code, zip_step::opening), nullptr};
-  return checked(zip);
-}
 
 opened_package open_package_bytes(std::string_view bytes) {
   zip_error_t error;

@@ -25,8 +25,6 @@ struct opened_package {
   zip_handle zip;           // when ok
 };
 
-opened_package open_package_file(const std::string& path);
-
 // `bytes` must stay alive as long as the package is used.
 opened_package open_package_bytes(std::string_view bytes);
 

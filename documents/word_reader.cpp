@@ -84,10 +84,6 @@ word_read_result read_package(const word_package::opened_package& package) {
 
 }  // namespace
 
-word_read_result read_paragraphs(const std::string& path) {
-  return read_package(word_package::open_package_file(path));
-}
-
 word_read_result read_paragraphs_from_package(std::string_view package_bytes) {
   return read_package(word_package::open_package_bytes(package_bytes));
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "documents/native_paths.h"
 #include "documents/word_document.h"
 #include "documents/word_xml.h"
 #include "tests/core/temp_folder.h"
@@ -442,6 +443,16 @@ TEST(WordReader, ReportsFilesThatCannotBeOpened) {
   const testing::temp_folder folder;
   EXPECT_EQ(read_paragraphs(folder.file("absent.docx")).status, status::cannot_open);
   EXPECT_EQ(read_paragraphs(folder.path()).status, status::cannot_open);
+}
+
+// The file is read whole before it is read as a package: one past the bound
+// is refused on its size, unread (the file is sparse: a reader that took it
+// in would need that memory).
+TEST(WordReader, RefusesFilesPastTheBoundOnTheirSize) {
+  const testing::temp_folder folder;
+  const std::string past = folder.write("past.docx", "");
+  std::filesystem::resize_file(native_path(past), package_file_limit + 1);
+  EXPECT_EQ(read_paragraphs(past).status, status::too_large);
 }
 
 }  // namespace

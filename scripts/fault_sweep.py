@@ -12,12 +12,16 @@ with strace making that one call fail. After each run:
     file is the clean run's), and an "error" line names a known reason;
   - no other file appeared, and no written file is empty;
   - the program ended by itself (status 0 or 1).
+A run that the crypto library stopped as it started, before the program
+touched any file, is counted apart: libgcrypt aborts when it cannot read
+its FIPS switch (/proc/sys/crypto/fips_enabled) for any reason but its
+absence, by its own design.
 
 Usage: scripts/fault_sweep.py TESSALY_CLI [--errors EIO,ENOSPC,EINTR] [--calls ...]
          [--publishing plain|no-noreplace|no-links]
 (--publishing: as a file system without the no-replace rename, or without
 it and without hard links, where every such call fails)
-Needs strace. A tool for developers; the test command does not run it.
+Needs strace. scripts/test.sh runs it over the test build's tessaly-cli.
 """
 import argparse
 import collections
@@ -86,7 +90,8 @@ def run(cli, folder, args, inject=None):
             prefix += ["-e", f"inject={i}"]
         command = prefix + command
     done = subprocess.run(command, cwd=folder, env=env, capture_output=True, timeout=60)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
+    return (done.returncode, done.stdout.decode("utf-8", "replace"),
+            done.stderr.decode("utf-8", "replace"))
 
 
 def count_calls(cli, folder, args):
@@ -156,6 +161,7 @@ def main():
 
     findings = []
     table = []
+    stopped_by_library = 0
     for kind, (name, data) in INPUTS.items():
         # The encrypted file of this input and its clean decryption.
         os.makedirs(work)
@@ -183,9 +189,13 @@ def main():
                 for k in range(1, counts.get(call, 0) + 1):
                     for error in errors:
                         fresh()
-                        status, out = run(cli, work, [flow, source_name],
-                                          f"{call}:error={error}:when={k}")
+                        status, out, err = run(cli, work, [flow, source_name],
+                                               f"{call}:error={error}:when={k}")
                         runs += 1
+                        if (status == -6 and "in libgcrypt" in err
+                                and list(snapshot(work)) == [source_name]):
+                            stopped_by_library += 1
+                            continue
                         problem = judge(cli, work, scratch, flow, source_name, source,
                                         expected_fu, status, out)
                         if problem:
@@ -197,7 +207,8 @@ def main():
     print(f"{'flow':8} {'kind':5} {'runs':>5} {'faulty':>6}")
     for flow, kind, runs, bad in table:
         print(f"{flow:8} {kind:5} {runs:5} {bad:6}")
-    print(f"total: {sum(r for _, _, r, _ in table)} runs, {len(findings)} faulty")
+    print(f"total: {sum(r for _, _, r, _ in table)} runs, {len(findings)} faulty, "
+          f"{stopped_by_library} stopped by the crypto library's start before any file")
     for finding in findings:
         print("  " + finding)
     shutil.rmtree(root, ignore_errors=True)

@@ -35,6 +35,8 @@ packages=(
   acl
   # localedef's sources: a test makes a Shift_JIS locale of its own
   locales
+  # the fault sweep of tessaly-cli's system calls (scripts/fault_sweep.py)
+  strace
   # a real word processor that opens the written Word documents in the tests
   # and makes the Word fixtures (about 85 MB to fetch, under a minute here)
   libreoffice-writer-nogui

@@ -36,6 +36,8 @@ stage "format check" "$root/scripts/check_format.sh"
 # Warnings are errors in every build of this command (TESSALY_WERROR).
 stage "build" "$root/scripts/build.sh" build -DTESSALY_BENCH=OFF -DTESSALY_WERROR=ON
 stage "Linux tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Every system call of tessaly-cli failed once, under strace (about 1.5 min).
+stage "fault sweep of tessaly-cli" python3 "$root/scripts/fault_sweep.py" build/tessaly-cli
 # The core-only tree (-DTESSALY_GUI=OFF: tessaly-cli and the core, no Tk)
 # still configures, builds and passes.
 stage "core-only build" "$root/scripts/build.sh" build-core -DTESSALY_GUI=OFF \

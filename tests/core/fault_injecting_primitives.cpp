@@ -24,8 +24,9 @@ constexpr const char* call_names[] = {
     "rename_replacing",
     "remove",
     "sync_folder",
+    "make_folder",
 };
-static_assert(std::size(call_names) == static_cast<std::size_t>(primitive_call::sync_folder) + 1);
+static_assert(std::size(call_names) == static_cast<std::size_t>(primitive_call::make_folder) + 1);
 
 constexpr const char* error_names[] = {
     "none",      "not_found", "not_regular", "exists", "unsupported",
@@ -62,6 +63,7 @@ std::vector<io_error> failures_of(primitive_call call) {
       return {failed};
     case primitive_call::create_temporary:
     case primitive_call::rename_replacing:
+    case primitive_call::make_folder:
       return {failed, no_space, denied};
     case primitive_call::create_exclusive:
       return {failed, no_space, denied, exists};
@@ -102,6 +104,16 @@ void fault_injecting_primitives::lack(std::set<primitive_call> lacking) {
   lacking_ = std::move(lacking);
 }
 
+void fault_injecting_primitives::shorten(bool short_transfers) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  short_ = short_transfers;
+}
+
+std::size_t fault_injecting_primitives::transfer_size(std::size_t size) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return short_ && size > 1 ? size - size / 2 : size;
+}
+
 io_status fault_injecting_primitives::counted(primitive_call call) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(call);
@@ -126,7 +138,8 @@ io_status fault_injecting_primitives::open_for_reading(const std::string& path, 
 io_status fault_injecting_primitives::read(file_handle file, char* data, std::size_t size,
                                            std::size_t& done) {
   done = 0;
-  return passed(primitive_call::read, [&] { return real_.read(file, data, size, done); });
+  return passed(primitive_call::read,
+                [&] { return real_.read(file, data, transfer_size(size), done); });
 }
 
 io_status fault_injecting_primitives::state(const std::string& path, file_state& state) {
@@ -147,7 +160,8 @@ io_status fault_injecting_primitives::create_exclusive(const std::string& path, 
 io_status fault_injecting_primitives::write(file_handle file, const char* data, std::size_t size,
                                             std::size_t& done) {
   done = 0;
-  return passed(primitive_call::write, [&] { return real_.write(file, data, size, done); });
+  return passed(primitive_call::write,
+                [&] { return real_.write(file, data, transfer_size(size), done); });
 }
 
 io_status fault_injecting_primitives::sync(file_handle file) {
@@ -197,6 +211,10 @@ io_status fault_injecting_primitives::remove(const std::string& path) {
 
 io_status fault_injecting_primitives::sync_folder(const std::string& folder) {
   return passed(primitive_call::sync_folder, [&] { return real_.sync_folder(folder); });
+}
+
+io_status fault_injecting_primitives::make_folder(const std::string& path, folder_access access) {
+  return passed(primitive_call::make_folder, [&] { return real_.make_folder(path, access); });
 }
 
 }  // namespace tessaly::testing

@@ -1,7 +1,9 @@
 // File primitives that fail on purpose: they wrap the platform's, count the
 // calls, and make one chosen call fail as the system would report it, or a
 // run of calls fail as a file that another program holds for a moment (the
-// call does nothing; a close still releases its handle). Test code only.
+// call does nothing; a close still releases its handle). They can also make
+// every read and write move fewer bytes than asked, as a pipe, a network
+// file system or a signal may. Test code only.
 #pragma once
 
 #include <mutex>
@@ -29,6 +31,7 @@ enum class primitive_call {
   rename_replacing,
   remove,
   sync_folder,
+  make_folder,
 };
 
 const char* name_of(primitive_call call);
@@ -55,6 +58,9 @@ class fault_injecting_primitives final : public file_primitives {
   // Until called again, every call of `lacking` fails as unsupported, as on
   // a file system without them (no no-replace rename, no hard links).
   void lack(std::set<primitive_call> lacking);
+  // Until called again, every read and write of more than one byte moves
+  // half of what was asked (rounded up), when `short_transfers` is true.
+  void shorten(bool short_transfers);
 
   io_status open_for_reading(const std::string& path, file_handle& file,
                              std::uint64_t& size) override;
@@ -74,8 +80,11 @@ class fault_injecting_primitives final : public file_primitives {
   io_status rename_replacing(const std::string& from, const std::string& to) override;
   io_status remove(const std::string& path) override;
   io_status sync_folder(const std::string& folder) override;
+  io_status make_folder(const std::string& path, folder_access access) override;
 
  private:
+  // What a read or write of `size` bytes is given to move.
+  std::size_t transfer_size(std::size_t size) const;
   // Counts the call; the failure to give when it is the chosen one.
   io_status counted(primitive_call call);
   // Makes the real call unless this one is to fail.
@@ -94,6 +103,7 @@ class fault_injecting_primitives final : public file_primitives {
   bool held_ = false;                  // guarded by mutex_
   io_error error_ = io_error::none;    // guarded by mutex_
   std::set<primitive_call> lacking_;   // guarded by mutex_
+  bool short_ = false;                 // guarded by mutex_
 };
 
 // Puts `primitives` in for the file logic while this object lives.

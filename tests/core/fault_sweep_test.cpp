@@ -5,12 +5,14 @@
 // writes everything as without it), every output is complete or absent, no
 // temporary file is left and every file that was there is untouched. Each
 // call that names a file is also held, as a resident scanner holds a file
-// just written, for a few tries and past every wait.
+// just written, for a few tries and past every wait; and every job runs with
+// reads and writes that move less than asked.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -19,7 +21,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/conf_paths.h"
 #include "app/config_files.h"
+#include "app/program_place.h"
 #include "documents/file_io.h"
 #include "documents/held_files.h"
 #include "documents/word_document.h"
@@ -45,15 +49,26 @@ std::string letter() {
       "<w:p><w:r><w:t>あい</w:t></w:r></w:p><w:p/><w:p><w:r><w:t>cd</w:t></w:r></w:p>"));
 }
 
-// The an_ file that decryption reads, made once without faults.
-std::string encrypted_text() {
+using files = std::map<std::string, std::string>;
+
+// The an_ file that decryption reads, made once without faults from
+// `name` holding `bytes`.
+files encrypted(const std::string& name, const std::string& bytes) {
   temp_folder folder;
-  const file_result made =
-      encrypt_file(folder.write("memo.txt", "こんにちは\r\n"), key, encodings, timestamp);
-  return testing::read_bytes(made.output_path);
+  const file_result made = encrypt_file(folder.write(name, bytes), key, encodings, timestamp);
+  return {
+      {utf8_text(native_path(made.output_path).filename()), testing::read_bytes(made.output_path)}};
 }
 
-using files = std::map<std::string, std::string>;
+// Decrypts the one an_ file in `folder`.
+bool decrypt_the_an_file(const temp_folder& folder) {
+  for (const std::string& name : folder.names()) {
+    if (name.starts_with("an_")) {
+      return decrypt_file(folder.file(name), key, timestamp).outcome == file_outcome::written;
+    }
+  }
+  return false;
+}
 
 struct job {
   const char* name;
@@ -83,14 +98,11 @@ std::vector<job> jobs() {
          return files{{"letter.docx", letter()}};
        },
        encrypt("letter.docx")},
-      {"decrypt an_ .txt",
-       [] {
-         return files{{"an_memo_2024-03-05_14-07-09.txt", encrypted_text()}};
-       },
-       [](const temp_folder& folder) {
-         return decrypt_file(folder.file("an_memo_2024-03-05_14-07-09.txt"), key, timestamp)
-                    .outcome == file_outcome::written;
-       }},
+      {"decrypt an_ .txt", [] { return encrypted("memo.txt", "こんにちは\r\n"); },
+       decrypt_the_an_file},
+      {"decrypt an_ .csv", [] { return encrypted("名簿.csv", "名前,メモ\r\nこんにちは,1.5\r\n"); },
+       decrypt_the_an_file},
+      {"decrypt an_ .docx", [] { return encrypted("letter.docx", letter()); }, decrypt_the_an_file},
       {"typed text", given({}),
        [](const temp_folder& folder) {
          return encrypt_typed_text(folder.path(), "メモ", "こんにちは\n", key).outcome ==
@@ -99,6 +111,21 @@ std::vector<job> jobs() {
       {"key file", given({}),
        [](const temp_folder& folder) {
          return std::holds_alternative<std::string>(read_key_string(folder.file("tt.hed")));
+       }},
+      {"new-key into a missing folder", given({}),
+       [](const temp_folder& folder) {
+         return create_key_file(folder.file("keys/mine/tt.hed")) == new_key_outcome::created;
+       }},
+      // An installed copy's first start: its conf/ made, the supplied files
+      // copied into it from the folder that holds them, then the new key.
+      {"first start",
+       given({{"favicon.ico", "icon bytes"},
+              {"sreadme.txt", "はじめに\r\n"},
+              {"stexteditor.txt", "エディター\r\n"}}),
+       [](const temp_folder& folder) {
+         const program_place place{folder.file("user"), folder.path()};
+         return prepare_program_place(place) && std::holds_alternative<std::string>(read_key_string(
+                                                    folder.file("user/conf/tt.hed")));
        }},
       {"initial folder", given({{"dpath.hed", "C:/old"}}),
        [](const temp_folder& folder) {
@@ -123,14 +150,29 @@ std::string content_of(const std::string& name, const std::string& path) {
   return bytes;
 }
 
-// The files in `folder`, keyed by name without its timestamp.
+// The files and folders in `folder` and below, keyed by their path in it
+// without its timestamp; a folder holds "folder".
 files files_in(const temp_folder& folder) {
   static const std::regex run_timestamp("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}");
+  const std::filesystem::path top = native_path(folder.path());
   files found;
-  for (const std::string& name : folder.names()) {
-    found[std::regex_replace(name, run_timestamp, "T")] = content_of(name, folder.file(name));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    const std::u8string relative = entry.path().lexically_relative(top).generic_u8string();
+    const std::string path(relative.begin(), relative.end());
+    found[std::regex_replace(path, run_timestamp, "T")] =
+        entry.is_directory()
+            ? "folder"
+            : content_of(utf8_text(entry.path().filename()), utf8_text(entry.path()));
   }
   return found;
+}
+
+// Whether a write's temporary file (".tessaly-...") lies anywhere in `left`.
+bool holds_temporary_file(const files& left) {
+  for (const auto& [path, content] : left) {
+    if (path.starts_with(".tessaly-") || path.find("/.tessaly-") != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::optional<file_state> real_state(const std::string& path) {
@@ -186,13 +228,13 @@ run_result run_job(const job& j, const files& inputs, fault_injecting_primitives
     primitives.reset();
     remove_left_temporary_files();
   }
-  EXPECT_FALSE(folder.holds_temporary_file());
   for (const auto& [name, bytes] : inputs) {
     if (name == j.replaces) continue;
     EXPECT_EQ(testing::read_bytes(folder.file(name)), bytes) << name;
     EXPECT_EQ(real_state(folder.file(name)), before[name]) << name;
   }
   result.left = files_in(folder);
+  EXPECT_FALSE(holds_temporary_file(result.left));
   return result;
 }
 
@@ -258,6 +300,7 @@ bool may_meet_a_hold(primitive_call call) {
     case primitive_call::link:
     case primitive_call::rename_replacing:
     case primitive_call::remove:
+    case primitive_call::make_folder:
       return true;
     case primitive_call::read:
     case primitive_call::write:
@@ -335,6 +378,24 @@ TEST_P(FaultSweep, BriefHoldsAreWaitedOutAndLongOnesReported) {
       EXPECT_EQ(content, written->second) << name << " is incomplete";
     }
   }
+}
+
+// Reads and writes that move half of what was asked each time, as a pipe, a
+// network file system or a signal can make them: the logic goes on with
+// the rest, and the job writes everything as with whole transfers.
+TEST_P(FaultSweep, ShortReadsAndWritesAreContinued) {
+  const job& j = GetParam();
+  const files inputs = j.inputs();
+  fault_injecting_primitives primitives;
+  const run_result whole = run_job(j, inputs, primitives, [&] { primitives.reset(); });
+  ASSERT_TRUE(whole.succeeded);
+  primitives.shorten(true);
+  const run_result cut = run_job(j, inputs, primitives, [&] { primitives.reset(); });
+  primitives.shorten(false);
+  EXPECT_TRUE(cut.succeeded);
+  EXPECT_EQ(cut.left, whole.left);
+  // Every job moves more than a byte at once somewhere: the cut shows.
+  EXPECT_GT(cut.calls.size(), whole.calls.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),
