@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/japanese_units.h"
 #include "cipher/decoder.h"
 #include "cipher/encoder.h"
 #include "cipher/fillers.h"
@@ -20,13 +21,7 @@ namespace {
 
 using namespace tessaly;
 
-// n characters of Japanese text (one UTF-16 unit each).
-std::string unit_of(int n) {
-  static const char* const kana[] = {"あ", "い", "う", "え", "お", "暗", "号", "化"};
-  std::string text;
-  for (int i = 0; i < n; ++i) text += kana[i % 8];
-  return text;
-}
+using bench::unit_of;
 
 std::string rotate_right(const std::string& layout, int rtnum) {
   const std::size_t shift = static_cast<std::size_t>(rtnum % 1001);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/japanese_units.h"
 #include "cipher/base9.h"
 #include "cipher/crypto_library.h"
 #include "cipher/protected_key.h"
@@ -17,12 +18,7 @@ namespace {
 
 using namespace tessaly;
 
-std::string unit_of(int n) {
-  static const char* const kana[] = {"あ", "い", "う", "え", "お", "暗", "号", "化"};
-  std::string text;
-  for (int i = 0; i < n; ++i) text += kana[i % 8];
-  return text;
-}
+using bench::unit_of;
 
 key_parameters key_in_mode(bool protected_mode) {
   key_parameters key{20, 407, nullptr};

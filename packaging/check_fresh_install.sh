@@ -55,6 +55,15 @@ kill "$program"; wait "$program" || true
 saved_key=$(cat "$key")
 echo "key made: $key"
 
+# Waits up to 20 s for a window of that title, and fails without one.
+wait_for_window() {
+  for _ in $(seq 1 200); do
+    LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q "\"$1\"" && break
+    sleep 0.1
+  done
+  LC_ALL=C.UTF-8 xwininfo -root -tree | grep "\"$1\""
+}
+
 echo "== protected mode with the installed programs"
 tessaly-cli new-protected-key
 protected="$HOME/.local/share/tessaly/conf/pk.hed"
@@ -66,11 +75,7 @@ printf '山田太郎' | tessaly-cli encode >"$HOME/sealed.txt"
 [[ $(tessaly-cli decode <"$HOME/sealed.txt") == 山田太郎 ]]
 tessaly &
 program=$!
-for _ in $(seq 1 200); do
-  LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q '"Tessaly（保護モード）"' && break
-  sleep 0.1
-done
-LC_ALL=C.UTF-8 xwininfo -root -tree | grep '"Tessaly（保護モード）"'
+wait_for_window "Tessaly（保護モード）"
 kill "$program"; wait "$program" || true
 mv "$protected" "$HOME/pk.hed.saved"
 
@@ -79,11 +84,7 @@ mkdir -p "$HOME/書類"
 printf 'memo' >"$HOME/書類/会議 メモ.txt"
 (cd "$HOME/書類" && exec tessaly "会議 メモ.txt") 2>"$HOME/stderr.txt" &
 program=$!
-for _ in $(seq 1 200); do
-  LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q '"暗号化"' && break
-  sleep 0.1
-done
-LC_ALL=C.UTF-8 xwininfo -root -tree | grep '"暗号化"'
+wait_for_window "暗号化"
 kill "$program"; wait "$program" || true
 # The drop extension came with the package and loaded.
 if [[ -s "$HOME/stderr.txt" ]]; then cat "$HOME/stderr.txt"; exit 1; fi
