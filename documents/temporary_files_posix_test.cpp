@@ -24,6 +24,8 @@ namespace {
 volatile int zero = 0;
 volatile int seven = 7;
 
+// The crash is the point; the analyser rightly reports it.
+// NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
 void write_through_null() { *static_cast<volatile int*>(nullptr) = 1; }
 
 // A page of a mapped file past the file's end.

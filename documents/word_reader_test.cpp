@@ -277,7 +277,10 @@ TEST(WordReader, RefusesFilesThatAreNoPlainWordPackage) {
   const auto with_part = [&](std::string_view name, std::string bytes) {
     std::vector<wt::entry> entries = wt::minimal_entries(xml);
     for (auto& e : entries) {
-      if (e.name == name) e.bytes = std::move(bytes);
+      if (e.name == name) {
+        e.bytes = std::move(bytes);
+        break;
+      }
     }
     return wt::zip_entries(entries);
   };
